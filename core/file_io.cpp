@@ -1,0 +1,126 @@
+#include "file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+#include "errors.h"
+
+namespace tarnelo {
+
+std::string SystemReason(int errorNumber) { return std::strerror(errorNumber); }
+
+std::string DescribeFile(const std::string& path) { return "\"" + path + "\""; }
+
+namespace {
+
+[[noreturn]] void RaiseFileError(const char* action, const char* role, const std::string& path,
+                                 int errorNumber) {
+  throw ConversionError(std::string("cannot ") + action + " " + role + " " + DescribeFile(path) +
+                        ": " + SystemReason(errorNumber));
+}
+
+}  // namespace
+
+InputFile::InputFile(const std::string& path, const char* role, bool mustOpen)
+    : path_(path), role_(role) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0 && mustOpen) RaiseFileError("open", role_, path_, errno);
+}
+
+InputFile::~InputFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::int64_t InputFile::Size() const {
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  return static_cast<std::int64_t>(info.st_size);
+}
+
+std::size_t InputFile::Read(void* data, std::size_t count) {
+  auto* out = static_cast<char*>(data);
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t got = ::read(fd_, out + done, count - done);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      RaiseFileError("read", role_, path_, errno);
+    }
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
+AtomicOutputFile::AtomicOutputFile(std::string target, const char* role)
+    : target_(std::move(target)), role_(role) {
+  const std::size_t slash = target_.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+  // Keep the temporary name within the usual 255-byte name limit.
+  if (base.size() > 200) base.resize(200);
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string suffix;
+    for (int i = 0; i < 8; ++i) suffix += kLetters[random() % (sizeof kLetters - 1)];
+    temporary_ = folder + "." + base + ".tmp-" + suffix;
+    // 0666 and no fchmod: the umask gives the file ordinary permissions.
+    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ >= 0) return;
+    if (errno != EEXIST) break;
+  }
+  const int error = errno;
+  temporary_.clear();
+  RaiseFileError("create", role_, target_, error);
+}
+
+AtomicOutputFile::~AtomicOutputFile() { Discard(); }
+
+void AtomicOutputFile::Discard() noexcept {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  if (!temporary_.empty()) {
+    ::unlink(temporary_.c_str());
+    temporary_.clear();
+  }
+}
+
+void AtomicOutputFile::Fail(const char* action, int errorNumber) {
+  Discard();
+  RaiseFileError(action, role_, target_, errorNumber);
+}
+
+void AtomicOutputFile::Write(const char* data, std::size_t count) {
+  if (fd_ < 0) throw ConversionError(std::string("cannot write ") + role_ + " " +
+                                     DescribeFile(target_) + ": it is no longer open");
+  while (count > 0) {
+    const ssize_t put = ::write(fd_, data, count);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      Fail("write", errno);
+    }
+    data += put;
+    count -= static_cast<std::size_t>(put);
+  }
+}
+
+void AtomicOutputFile::Commit() {
+  if (fd_ < 0) throw ConversionError(std::string("cannot write ") + role_ + " " +
+                                     DescribeFile(target_) + ": it is no longer open");
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) Fail("write", errno);
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) Fail("replace", errno);
+  temporary_.clear();
+}
+
+}  // namespace tarnelo

@@ -1,0 +1,66 @@
+// The frame-size file: lines then columns, as two decimal integers, beside the
+// raw file whose frame it describes.
+#include <string>
+
+#include "conversion_state.h"
+#include "errors.h"
+#include "file_io.h"
+#include "number_text.h"
+
+namespace tarnelo {
+
+std::string ChangeFileExt(const std::string& name, const std::string& extension) {
+  const std::size_t last = name.find_last_of(".\\:/");
+  if (last != std::string::npos && name[last] == '.') return name.substr(0, last) + extension;
+  return name + extension;
+}
+
+namespace {
+
+// One integer as the C library's "%d" reads it: blanks, an optional sign, at
+// least one digit. Saturates beyond the 32-bit range like the typed counts.
+bool ReadInteger(const std::string& text, std::size_t& pos, std::int32_t& value) {
+  while (pos < text.size() && IsBlank(text[pos])) ++pos;
+  std::size_t digits = pos;
+  if (digits < text.size() && (text[digits] == '+' || text[digits] == '-')) ++digits;
+  std::size_t end = digits;
+  while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+  if (end == digits) return false;
+  value = TextToInt(std::string_view(text).substr(pos, end - pos));
+  pos = end;
+  return true;
+}
+
+}  // namespace
+
+bool ConversionState::ReadFrameSizeFile() {
+  std::string text;
+  {
+    InputFile file(SidecarFileName, "frame-size file", false);
+    if (!file.IsOpen()) return false;  // absent: the user is asked for the frame size
+    char chunk[4096];
+    std::size_t got;
+    while ((got = file.Read(chunk, sizeof chunk)) > 0) text.append(chunk, got);
+  }
+  std::size_t pos = 0;
+  std::int32_t lines = 0;
+  std::int32_t columns = 0;
+  if (!ReadInteger(text, pos, lines) || !ReadInteger(text, pos, columns)) {
+    throw ConversionError("frame-size file " + DescribeFile(SidecarFileName) +
+                          " does not begin with two integers (lines, then columns)");
+  }
+  CheckFrameSize(lines, columns, "frame-size file " + DescribeFile(SidecarFileName));
+  LineCount = lines;
+  ColumnCount = columns;
+  return true;
+}
+
+void ConversionState::WriteFrameSizeFile() const {
+  CheckFrameSize(LineCount, ColumnCount, "the frame size for " + DescribeFile(SidecarFileName));
+  const std::string content = IntToStr(LineCount) + "\r\n" + IntToStr(ColumnCount) + "\r\n";
+  AtomicOutputFile file(SidecarFileName, "frame-size file");
+  file.Write(content.data(), content.size());
+  file.Commit();
+}
+
+}  // namespace tarnelo

@@ -1,0 +1,36 @@
+// Text <-> number rules shared by the dialogs, the frame-size file and the
+// writer. All of them ignore the user's locale: the decimal point is always a
+// period, so a file or a typed value means the same on every machine.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tarnelo {
+
+// Leading white space, an optional sign, then decimal digits up to the first
+// other character; no digits gives 0. Values beyond the signed 32-bit range
+// saturate at the range's end.
+std::int32_t TextToInt(std::string_view text);
+
+// Leading white space, then the longest prefix of the form
+// [sign] digits [. digits] [(e|E) [sign] digits]; no leading number gives 0.
+// No hexadecimal, no "inf"/"nan" words. Beyond the range of a double the
+// result is an infinity; below it, zero (as the C library does).
+double TextToReal(std::string_view text);
+
+// Plain signed decimal.
+std::string IntToStr(std::int64_t value);
+
+// 15 significant digits, trailing zeros dropped; fixed notation for decimal
+// exponents -3..15 (value written as 0.d1d2... x 10^e), scientific otherwise
+// ("5E-5"); "INF", "-INF", "NAN" for the special values.
+std::string FloatToStr(double value);
+
+// White space as the C library's isspace() knows it in the C locale.
+constexpr bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+}  // namespace tarnelo

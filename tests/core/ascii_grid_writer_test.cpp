@@ -1,0 +1,225 @@
+// The ESRI ASCII grid document, byte for byte, and what happens when writing
+// it fails.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <clocale>
+#include <locale>
+#include <vector>
+
+#include "ascii_grid_writer.h"
+#include "conversion_state.h"
+#include "errors.h"
+#include "support/temp_dir.h"
+
+namespace tarnelo {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+const char kHeaderTail[] = "nodata_value -9999.9999\r\n";
+
+class AsciiGrid : public ::testing::Test {
+ protected:
+  TempDir dir;
+  ConversionState state;
+
+  void SetGrid(const std::vector<std::vector<std::int32_t>>& rows, std::int32_t columns) {
+    state.LineCount = static_cast<std::int32_t>(rows.size());
+    state.ColumnCount = columns;
+    state.Grid = AllocIntGrid(columns, state.LineCount);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      for (std::size_t j = 0; j < rows[i].size(); ++j) (*state.Grid)[i][j] = rows[i][j];
+  }
+  std::string Write(double xll, double yll, double cellsize) {
+    state.OutputPath = dir.File("result.asc");
+    state.WriteAsciiGrid(xll, yll, cellsize);
+    return ReadBytes(state.OutputPath);
+  }
+};
+
+const char kExample[] =
+    "ncols 3\r\n"
+    "nrows 2\r\n"
+    "xllcorner 500.000000\r\n"
+    "yllcorner 200.000000\r\n"
+    "cellsize 30.000000\r\n"
+    "nodata_value -9999.9999\r\n"
+    "123.450000\t-0.500000\t0.000000\t\r\n"
+    "0.010000\t0.020000\t0.030000\t\r\n";
+
+TEST_F(AsciiGrid, WritesTheDocumentByteForByte) {
+  SetGrid({{12345, -50, 0}, {1, 2, 3}}, 3);
+  state.ScaleDivisor = 100;
+  EXPECT_EQ(Write(500, 200, 30), kExample);
+  EXPECT_EQ(dir.Listing(), "result.asc");
+}
+
+TEST_F(AsciiGrid, TheBytesDoNotDependOnTheLocale) {
+  SetGrid({{12345, -50, 0}, {1, 2, 3}}, 3);
+  state.ScaleDivisor = 100;
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr)
+      << "the de_DE.UTF-8 locale is missing; scripts/test generates it";
+  std::locale::global(std::locale("de_DE.UTF-8"));
+  const std::string german = Write(500, 200, 30);
+  std::locale::global(std::locale::classic());
+  std::setlocale(LC_ALL, before.c_str());
+  EXPECT_EQ(german, kExample);
+}
+
+TEST_F(AsciiGrid, EmptyFrames) {
+  SetGrid({}, 4);
+  state.ScaleDivisor = 1;
+  EXPECT_EQ(Write(0, 0, 0),
+            std::string("ncols 4\r\nnrows 0\r\nxllcorner 0.000000\r\nyllcorner 0.000000\r\n"
+                        "cellsize 0.000000\r\n") + kHeaderTail);
+  SetGrid({{}, {}, {}}, 0);
+  EXPECT_EQ(Write(0, 0, 0),
+            std::string("ncols 0\r\nnrows 3\r\nxllcorner 0.000000\r\nyllcorner 0.000000\r\n"
+                        "cellsize 0.000000\r\n") + kHeaderTail + "\r\n\r\n\r\n");
+}
+
+TEST_F(AsciiGrid, HeaderRealsAreRoundedToSixDecimals) {
+  SetGrid({}, 0);
+  state.ScaleDivisor = 1;
+  EXPECT_EQ(Write(-505015.25, 2003000.0000004, 1e20),
+            std::string("ncols 0\r\nnrows 0\r\nxllcorner -505015.250000\r\n"
+                        "yllcorner 2003000.000000\r\ncellsize 100000000000000000000.000000\r\n") +
+                kHeaderTail);
+}
+
+struct SampleCase {
+  std::int32_t sample;
+  std::int32_t divisor;
+  const char* text;
+};
+
+// The integer fast path must agree with dividing in floating point and
+// rounding to six decimals, at every digit-count boundary and at the ends of
+// the 32-bit range.
+TEST(FormatSamples, EachSampleIsTheScaledValueAndATab) {
+  const std::int32_t lo = std::numeric_limits<std::int32_t>::min();
+  const std::int32_t hi = std::numeric_limits<std::int32_t>::max();
+  const SampleCase cases[] = {
+      {1234, 1, "1234.000000\t"},        {1234, 1000, "1.234000\t"},
+      {-5, 1000, "-0.005000\t"},         {65535, 10, "6553.500000\t"},
+      {lo, 1, "-2147483648.000000\t"},   {hi, 1, "2147483647.000000\t"},
+      {lo, 10, "-214748364.800000\t"},   {hi, 1000, "2147483.647000\t"},
+      {0, 1, "0.000000\t"},              {0, 1000, "0.000000\t"},
+      {9, 10, "0.900000\t"},             {-10, 10, "-1.000000\t"},
+      {99, 100, "0.990000\t"},           {100, 100, "1.000000\t"},
+      {-999, 1000, "-0.999000\t"},       {1000, 1000, "1.000000\t"},
+      {999999999, 1, "999999999.000000\t"}, {1000000000, 1, "1000000000.000000\t"},
+      {12345, 3, "4115.000000\t"},       {1, 3, "0.333333\t"},
+      {2, 3, "0.666667\t"},              {-1, 7, "-0.142857\t"},
+      {5, 2, "2.500000\t"},              {lo, -1, "2147483648.000000\t"},
+  };
+  for (const auto& c : cases) {
+    char out[64];
+    char* end = FormatSamples(out, &c.sample, 1, c.divisor);
+    EXPECT_EQ(std::string(out, end), c.text) << c.sample << " / " << c.divisor;
+  }
+  for (std::int32_t divisor : {1, 10, 100, 1000}) {
+    std::vector<std::int32_t> samples = {lo, lo + 1, hi, hi - 1};
+    for (std::int64_t p = 1; p <= 1000000000; p *= 10) {
+      for (std::int64_t v : {p - 1, p, p + 1, -p + 1, -p, -p - 1}) samples.push_back(static_cast<std::int32_t>(v));
+    }
+    std::vector<char> out(samples.size() * kMaxSampleChars);
+    char* end = FormatSamples(out.data(), samples.data(), samples.size(), divisor);
+    std::string expected;
+    for (std::int32_t v : samples)
+      expected += FormatFixedSix(static_cast<double>(v) / divisor) + "\t";
+    EXPECT_EQ(std::string(out.data(), end), expected) << "divisor " << divisor;
+  }
+}
+
+TEST_F(AsciiGrid, LongLinesCrossTheBufferBoundaries) {
+  // 60000 columns of the widest samples do not fit one buffer: the line is
+  // split across flushes and must come out whole.
+  const std::int32_t columns = 60000;
+  state.LineCount = 2;
+  state.ColumnCount = columns;
+  state.Grid = AllocIntGrid(columns, 2);
+  std::string expectedLine;
+  for (std::int32_t j = 0; j < columns; ++j) {
+    (*state.Grid)[0][j] = (*state.Grid)[1][j] = -2000000000 + j;
+    expectedLine += FormatFixedSix((-2000000000.0 + j) / 1000) + "\t";
+  }
+  state.ScaleDivisor = 1000;
+  const std::string text = Write(0, 0, 0);
+  const std::size_t body = text.find(kHeaderTail) + sizeof kHeaderTail - 1;
+  EXPECT_EQ(text.substr(body), expectedLine + "\r\n" + expectedLine + "\r\n");
+}
+
+TEST_F(AsciiGrid, ReplacesAnExistingFileWithOrdinaryPermissions) {
+  SetGrid({{1}}, 1);
+  state.ScaleDivisor = 1;
+  WriteBytes(dir.File("result.asc"), "an older result that is much longer than the new one");
+  chmod(dir.File("result.asc").c_str(), 0600);
+  const mode_t mask = umask(022);
+  const std::string text = Write(0, 0, 0);
+  umask(mask);
+  EXPECT_EQ(text.substr(text.size() - 11), "1.000000\t\r\n");
+  struct stat info {};
+  ASSERT_EQ(stat(dir.File("result.asc").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0644u) << "the umask decides, not the temporary file";
+  EXPECT_EQ(dir.Listing(), "result.asc");
+}
+
+TEST_F(AsciiGrid, NamesWithAnyCharactersAndAnyLength) {
+  SetGrid({{1}}, 1);
+  state.ScaleDivisor = 1;
+  const std::string folder = dir.File(std::string(150, 'd') + " données");
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  state.OutputPath = folder + "/" + std::string(200, 'n') + " modèle ñ.asc";
+  ASSERT_GT(state.OutputPath.size(), 300u);
+  state.WriteAsciiGrid(0, 0, 0);
+  EXPECT_EQ(ReadBytes(state.OutputPath).substr(0, 8), "ncols 1\r");
+}
+
+TEST_F(AsciiGrid, AnOutputThatCannotBeCreatedIsReported) {
+  SetGrid({{1}}, 1);
+  state.ScaleDivisor = 1;
+  state.OutputPath = dir.File("missing/result.asc");
+  try {
+    state.WriteAsciiGrid(0, 0, 0);
+    FAIL() << "no error";
+  } catch (const ConversionError& e) {
+    EXPECT_STREQ(e.what(), ("cannot create output file \"" + state.OutputPath +
+                            "\": No such file or directory").c_str());
+  }
+  // A folder in the way of the target: the temporary file is removed again.
+  ASSERT_EQ(mkdir(dir.File("taken.asc").c_str(), 0755), 0);
+  state.OutputPath = dir.File("taken.asc");
+  EXPECT_THROW(state.WriteAsciiGrid(0, 0, 0), ConversionError);
+  EXPECT_EQ(dir.Listing(), "taken.asc");
+}
+
+TEST_F(AsciiGrid, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
+  // A file-size limit makes write() fail as a full disk does.
+  SetGrid(std::vector<std::vector<std::int32_t>>(200, std::vector<std::int32_t>(1000, 123456)),
+          1000);
+  state.ScaleDivisor = 100;
+  state.OutputPath = dir.File("result.asc");
+  WriteBytes(state.OutputPath, "the good old result");
+  const int code = testing::RunInChild([this] {
+    testing::LimitFileSize(100000);
+    try {
+      state.WriteAsciiGrid(0, 0, 0);
+      return 1;
+    } catch (const ConversionError& e) {
+      const std::string expected =
+          "cannot write output file \"" + state.OutputPath + "\": File too large";
+      return e.what() == expected ? 0 : 2;
+    }
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(ReadBytes(state.OutputPath), "the good old result");
+  EXPECT_EQ(dir.Listing(), "result.asc");
+}
+
+}  // namespace
+}  // namespace tarnelo

@@ -1,0 +1,118 @@
+// The frame-size file beside a raw DEM: its name, reading and writing.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "conversion_state.h"
+#include "errors.h"
+#include "support/temp_dir.h"
+
+namespace tarnelo {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+TEST(ChangeFileExt, ReplacesTheExtensionOfTheNameOnly) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:\\images\\site_m4.raw", "C:\\images\\site_m4.txt"},
+      {"C:\\images\\site", "C:\\images\\site.txt"},
+      {"C:\\maps.old\\site", "C:\\maps.old\\site.txt"},
+      {"/maps.old/site", "/maps.old/site.txt"},
+      {"/home/ana/dem/site_m2.raw", "/home/ana/dem/site_m2.txt"},
+      {"a.b.raw", "a.b.txt"},
+      {"C:site", "C:site.txt"},
+      {"site.", "site.txt"},
+      {"", ".txt"},
+      {"/données/modèle.raw", "/données/modèle.txt"},
+  };
+  for (const auto& [name, expected] : cases) EXPECT_EQ(ChangeFileExt(name, ".txt"), expected);
+}
+
+class FrameSizeFile : public ::testing::Test {
+ protected:
+  TempDir dir;
+  ConversionState state;
+  void SetUp() override { state.SidecarFileName = dir.File("site_m4.txt"); }
+};
+
+TEST_F(FrameSizeFile, ReadsTwoIntegersInAnyLayout) {
+  const char* contents[] = {
+      "480 640", "480\r\n640\r\n", "480\n640\n", "  480\t 640 and more text", "+480\n+640x",
+  };
+  for (const char* content : contents) {
+    WriteBytes(state.SidecarFileName, content);
+    state.LineCount = state.ColumnCount = -1;
+    ASSERT_TRUE(state.ReadFrameSizeFile()) << content;
+    EXPECT_EQ(state.LineCount, 480) << content;
+    EXPECT_EQ(state.ColumnCount, 640) << content;
+  }
+}
+
+TEST_F(FrameSizeFile, AMissingFileIsAbsentAndChangesNothing) {
+  state.LineCount = 3;
+  state.ColumnCount = 4;
+  EXPECT_FALSE(state.ReadFrameSizeFile());
+  EXPECT_EQ(state.LineCount, 3);
+  EXPECT_EQ(state.ColumnCount, 4);
+}
+
+TEST_F(FrameSizeFile, ContentWithoutTwoIntegersIsAnErrorAndTheFileStays) {
+  const char* contents[] = {"", "480", "lines 480 640", "480 x640", "480 +", "  \r\n"};
+  for (const char* content : contents) {
+    WriteBytes(state.SidecarFileName, content);
+    state.LineCount = 3;
+    try {
+      state.ReadFrameSizeFile();
+      ADD_FAILURE() << "accepted \"" << content << '"';
+    } catch (const ConversionError& e) {
+      EXPECT_NE(std::string(e.what()).find(state.SidecarFileName), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("two integers"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(state.LineCount, 3);
+    EXPECT_EQ(ReadBytes(state.SidecarFileName), content);
+  }
+}
+
+TEST_F(FrameSizeFile, NegativeSizesAreRefused) {
+  WriteBytes(state.SidecarFileName, "-5 10");
+  EXPECT_THROW(state.ReadFrameSizeFile(), ConversionError);
+  EXPECT_EQ(state.LineCount, 0);
+
+  state.SidecarFileName = dir.File("typed.txt");
+  state.LineCount = 10;
+  state.ColumnCount = -1;
+  EXPECT_THROW(state.WriteFrameSizeFile(), ConversionError);
+  EXPECT_FALSE(testing::Exists(state.SidecarFileName));
+}
+
+TEST_F(FrameSizeFile, WritesLinesThenColumnsWithCrLf) {
+  state.LineCount = 480;
+  state.ColumnCount = 640;
+  state.WriteFrameSizeFile();
+  EXPECT_EQ(ReadBytes(state.SidecarFileName), "480\r\n640\r\n");
+  ASSERT_EQ(ReadBytes(state.SidecarFileName).size(), 10u);
+
+  state.LineCount = 0;
+  state.ColumnCount = 7;
+  state.WriteFrameSizeFile();  // replaces the earlier file
+  EXPECT_EQ(ReadBytes(state.SidecarFileName), "0\r\n7\r\n");
+  EXPECT_TRUE(state.ReadFrameSizeFile());
+  EXPECT_EQ(dir.Listing(), "site_m4.txt") << "no temporary file is left";
+}
+
+TEST_F(FrameSizeFile, AFolderThatDoesNotExistIsReported) {
+  state.SidecarFileName = dir.File("no such folder/site.txt");
+  state.LineCount = state.ColumnCount = 1;
+  try {
+    state.WriteFrameSizeFile();
+    FAIL() << "no error";
+  } catch (const ConversionError& e) {
+    EXPECT_STREQ(e.what(), ("cannot create frame-size file \"" + state.SidecarFileName +
+                            "\": No such file or directory")
+                               .c_str());
+  }
+}
+
+}  // namespace
+}  // namespace tarnelo

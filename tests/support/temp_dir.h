@@ -1,0 +1,46 @@
+// A fresh folder per test, removed afterwards, with helpers to put bytes in
+// and read them back.
+#pragma once
+
+#include <string>
+
+namespace tarnelo::testing {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& Path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  // Names of the entries in the folder, sorted.
+  std::string Listing() const;
+
+ private:
+  std::string path_;
+};
+
+void WriteBytes(const std::string& path, const std::string& bytes);
+std::string ReadBytes(const std::string& path);
+bool Exists(const std::string& path);
+
+}  // namespace tarnelo::testing
+
+#include <functional>
+
+namespace tarnelo::testing {
+
+// Runs `body` in a forked child and returns its exit code (or 128 + the
+// signal that ended it). For tests that must change process limits, such as
+// the largest file or the address space, without touching the test runner.
+int RunInChild(const std::function<int()>& body);
+
+// Limits, in the calling process, the address space to its current size plus
+// `headroom` bytes, or the size of any file it writes to `bytes`. Only for
+// use inside RunInChild.
+void LimitAddressSpace(std::size_t headroom);
+void LimitFileSize(std::size_t bytes);
+
+}  // namespace tarnelo::testing
