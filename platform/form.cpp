@@ -1,0 +1,216 @@
+#include "form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QWindow>
+
+#include <algorithm>
+
+#include "application.h"
+#include "controls.h"
+#include "look.h"
+#include "screen_cursor.h"
+
+namespace tarnelo::platform {
+namespace {
+
+// The frame of a sizeable window on the desktop the layouts were drawn for
+// (96 dpi); replaced by the real one as soon as a window has been shown.
+QMargins knownFrame(8, 31, 8, 8);
+
+}  // namespace
+
+TForm::TForm(TApplication* owner) : QWidget(nullptr), owner_(owner) {
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+  setFont(detail::DialogFont());
+  QPalette look = palette();
+  look.setColor(QPalette::Window, detail::ButtonFace());
+  look.setColor(QPalette::Button, detail::ButtonFace());
+  setPalette(look);
+  setAutoFillBackground(true);
+  client_ = new QWidget(this);
+  client_->setObjectName(QStringLiteral("ClientArea"));
+  if (owner_) owner_->Adopt(this);
+}
+
+TForm::~TForm() {
+  if (owner_) owner_->Release(this);
+}
+
+void TForm::SetCaption(const std::string& caption) {
+  setWindowTitle(QString::fromStdString(caption));
+}
+
+QMargins TForm::Frame() const {
+  if (isVisible() && windowHandle()) knownFrame = windowHandle()->frameMargins();
+  return knownFrame;
+}
+
+int TForm::Left() const { return isVisible() ? frameGeometry().x() : left_; }
+int TForm::Top() const { return isVisible() ? frameGeometry().y() : top_; }
+int TForm::Width() const { return isVisible() ? frameGeometry().width() : width_; }
+int TForm::Height() const { return isVisible() ? frameGeometry().height() : height_; }
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+  const QMargins frame = Frame();
+  resize(std::max(0, width - frame.left() - frame.right()),
+         std::max(0, height - frame.top() - frame.bottom()));
+  move(left, top);
+}
+
+void TForm::SetMenuBar(QMenuBar* menuBar) {
+  menuBar_ = menuBar;
+  menuBar_->setParent(this);
+  menuBar_->setNativeMenuBar(false);  // inside the window, as drawn
+  menuBar_->show();
+  resizeEvent(nullptr);
+}
+
+void TForm::resizeEvent(QResizeEvent*) {
+  const int menuHeight = menuBar_ ? menuBar_->sizeHint().height() : 0;
+  if (menuBar_) menuBar_->setGeometry(0, 0, width(), menuHeight);
+  client_->setGeometry(0, menuHeight, width(), std::max(0, height() - menuHeight));
+}
+
+void TForm::SetTabOrder(std::initializer_list<QWidget*> controls) {
+  QWidget* previous = nullptr;
+  for (QWidget* control : controls) {
+    if (previous) QWidget::setTabOrder(previous, control);
+    previous = control;
+  }
+}
+
+void TForm::PlaceForShowing(bool centreOnMainForm) {
+  TForm* main = owner_ ? owner_->MainForm() : nullptr;
+  if (!shownBefore_ && centreOnMainForm && main && main != this) {
+    left_ = std::max(0, main->Left() + (main->Width() - width_) / 2);
+    top_ = std::max(0, main->Top() + (main->Height() - height_) / 2);
+  }
+  SetBounds(left_, top_, width_, height_);
+}
+
+void TForm::AfterShown() {
+  // The frame is known now; keep the outer size the layout asked for.
+  const QMargins frame = Frame();
+  const QSize inside(std::max(0, width_ - frame.left() - frame.right()),
+                     std::max(0, height_ - frame.top() - frame.bottom()));
+  if (size() != inside) resize(inside);
+  if (pos() != QPoint(left_, top_)) move(left_, top_);
+  shownBefore_ = true;
+}
+
+void TForm::RememberPlacement() {
+  const QRect outer = frameGeometry();
+  left_ = outer.x();
+  top_ = outer.y();
+  width_ = outer.width();
+  height_ = outer.height();
+  if (QWidget* focused = focusWidget()) lastFocus_ = focused;
+}
+
+QWidget* TForm::FirstTabStop() const {
+  for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+    if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) && w->isEnabledTo(this) &&
+        w->window() == this) {
+      return w;
+    }
+  }
+  return nullptr;
+}
+
+void TForm::FocusForShowing() {
+  QWidget* target = lastFocus_;
+  if (!target || !target->isVisibleTo(this) || !target->isEnabledTo(this)) target = FirstTabStop();
+  if (target) target->setFocus(Qt::OtherFocusReason);
+  activateWindow();
+}
+
+void TForm::ShowMain() {
+  if (OnShow) OnShow(this);
+  PlaceForShowing(false);
+  show();
+  AfterShown();
+  FocusForShowing();
+}
+
+TModalResult TForm::ShowModal() {
+  if (isVisible() || modalLoop_) throw Exception("Cannot make a visible window modal");
+  DefaultCursorScope cursor;
+  modalResult_ = mrNone;
+  if (OnShow) OnShow(this);
+  modalResult_ = mrNone;  // the showing ends only through what happens while it is up
+  PlaceForShowing(true);
+  setWindowModality(Qt::ApplicationModal);
+  show();
+  AfterShown();
+  FocusForShowing();
+
+  QEventLoop loop;
+  modalLoop_ = &loop;
+  while (modalResult_ == mrNone) {
+    // -1: Qt has been told to quit; nothing would be dispatched any more.
+    if (loop.exec() == -1) modalResult_ = mrCancel;
+  }
+  modalLoop_ = nullptr;
+
+  RememberPlacement();
+  hide();
+  setWindowModality(Qt::NonModal);
+  return modalResult_;
+}
+
+void TForm::SetModalResult(TModalResult result) {
+  modalResult_ = result;
+  if (modalLoop_ && result != mrNone) modalLoop_->exit(0);
+}
+
+void TForm::Close() { close(); }
+
+void TForm::closeEvent(QCloseEvent* event) {
+  if (modalLoop_) {
+    // The showing ends through its loop, which also hides the form.
+    event->ignore();
+    SetModalResult(modalResult_ == mrNone ? mrCancel : modalResult_);
+    return;
+  }
+  event->accept();
+  if (isVisible()) RememberPlacement();
+  if (owner_ && owner_->MainForm() == this) owner_->Terminate();
+}
+
+void TForm::keyPressEvent(QKeyEvent* event) {
+  const bool plain = event->modifiers() == Qt::NoModifier ||
+                     (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
+  if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                event->key() == Qt::Key_Escape)) {
+    const bool enter = event->key() != Qt::Key_Escape;
+    // Enter presses the focused button, or else the default one.
+    if (enter) {
+      if (auto* focused = qobject_cast<QPushButton*>(focusWidget());
+          focused && focused->isEnabled()) {
+        focused->click();
+        return;
+      }
+    }
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+      auto* bitButton = dynamic_cast<TBitBtn*>(button);
+      if (!bitButton || !bitButton->isVisibleTo(this) || !bitButton->isEnabled()) continue;
+      if (enter ? bitButton->Default() : bitButton->Cancel()) {
+        bitButton->click();
+        return;
+      }
+    }
+  }
+  QWidget::keyPressEvent(event);
+}
+
+}  // namespace tarnelo::platform

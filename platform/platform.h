@@ -1,0 +1,12 @@
+// The whole form layer in one include.
+#pragma once
+
+#include "application.h"
+#include "controls.h"
+#include "file_dialogs.h"
+#include "form.h"
+#include "handlers.h"
+#include "menus.h"
+#include "message_box.h"
+#include "screen_cursor.h"
+#include "tool_bar.h"

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+
+#include <string>
+#include <vector>
+
+#include "form_fixture.h"
+
+namespace tarnelo::platform::testing {
+namespace {
+
+TEST_F(FormTest, FormsUseTheDialogFontThroughItsSubstitute) {
+  const QFontInfo font(dialog_->font());
+  EXPECT_EQ(font.family(), QStringLiteral("DejaVu Sans Condensed")) << font.family().toStdString();
+  EXPECT_EQ(font.pixelSize(), 11);
+  EXPECT_EQ(dialog_->palette().color(QPalette::Window), QColor(0xF0, 0xF0, 0xF0));
+}
+
+TEST_F(FormTest, LabelsSizeThemselvesToTheirTextAndFont) {
+  auto* label = new TLabel(dialog_->GroupBox1);
+  label->SetBounds(24, 24, 26, 13);
+  label->SetCaption("Line :");
+  const int narrow = label->Width();
+  EXPECT_EQ(label->Left(), 24);
+  EXPECT_EQ(label->Height(), 13);
+  label->SetCaption("Line : and much more");
+  EXPECT_GT(label->Width(), narrow);
+  label->SetFont(TFont{"MS Sans Serif", -24, fsBold});
+  EXPECT_TRUE(label->font().bold());
+  EXPECT_GT(label->Height(), 24);
+}
+
+TEST_F(FormTest, MemoLinesComeBackExactly) {
+  auto* memo = new TMemo(dialog_);
+  const std::vector<std::string> lines{"Ce programme permet de transformer ", "les donn\xc3\xa9" "es raster",
+                                       "", "millim\xc3\xa8triques."};
+  memo->SetLines(lines);
+  EXPECT_EQ(memo->Lines(), lines);
+  memo->SetLines({});
+  EXPECT_TRUE(memo->Lines().empty());
+}
+
+TEST_F(FormTest, HidingAGroupBoxHidesItsControlsAndKeepsTheirMarks) {
+  auto* box = new TGroupBox(dialog_);
+  auto* button = new TRadioButton(box);
+  button->SetChecked(true);
+  EXPECT_TRUE(box->Visible());  // visible by default, before its form is shown
+  box->SetVisible(false);
+  dialog_->show();
+  EXPECT_FALSE(box->Visible());
+  EXPECT_FALSE(button->isVisible());
+  EXPECT_TRUE(button->Checked());
+  box->SetVisible(true);
+  EXPECT_TRUE(button->isVisible());
+  dialog_->hide();
+}
+
+TEST_F(FormTest, MenuCaptionsShowAmpersandsAsTheyStand) {
+  auto* menu = new TMainMenu(main_);
+  auto* item = new TMenuItem(menu);
+  item->SetCaption("Load & save");
+  EXPECT_EQ(item->Caption(), "Load & save");
+  EXPECT_EQ(item->text(), QStringLiteral("Load && save"));
+}
+
+}  // namespace
+}  // namespace tarnelo::platform::testing
