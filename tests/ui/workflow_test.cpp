@@ -1,0 +1,273 @@
+// Whole conversions, from the Open command to the written grid, and every
+// way a run can end.
+#include <QCursor>
+#include <QMessageBox>
+
+#include "errors.h"
+#include "ui_fixture.h"
+
+namespace tarnelo::ui::testing {
+namespace {
+
+using tarnelo::testing::Exists;
+using tarnelo::testing::ReadBytes;
+using tarnelo::testing::WriteBytes;
+
+std::string Int32s(std::initializer_list<std::int32_t> samples) {
+  std::string bytes;
+  for (std::int32_t v : samples) {
+    const auto u = static_cast<std::uint32_t>(v);
+    for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((u >> shift) & 0xFF);
+  }
+  return bytes;
+}
+
+std::string UInt16s(std::initializer_list<std::uint16_t> samples) {
+  std::string bytes;
+  for (std::uint16_t v : samples) {
+    bytes += static_cast<char>(v & 0xFF);
+    bytes += static_cast<char>(v >> 8);
+  }
+  return bytes;
+}
+
+const std::string kHeader =
+    "ncols 3\r\nnrows 2\r\nxllcorner 500.000000\r\nyllcorner 200.000000\r\ncellsize 30.000000\r\n"
+    "nodata_value -9999.9999\r\n";
+const std::string kCentimetres = kHeader +
+                                 "123.450000\t-0.500000\t0.000000\t\r\n"
+                                 "0.010000\t0.020000\t0.030000\t\r\n";
+
+// The corner 500, 200 and cells of 30 m, then OK.
+gui::ModalChain::Action Georeference() {
+  return [](QWidget* form) {
+    gui::Retype(form, "PixSizeEdit", "30");
+    gui::Retype(form, "XMinEdit", "500");
+    gui::Retype(form, "YMinEdit", "200");
+    gui::Click(form, "BitBtn1");
+  };
+}
+
+class Workflow : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    WriteBytes(Path("site_m4.raw"), Int32s({12345, -50, 0, 1, 2, 3}));
+    WriteBytes(Path("site_m4.txt"), "2\r\n3\r\n");
+  }
+
+  // Runs the Open command as the tool button gives it, answering `chain`.
+  void Run(gui::ModalChain& chain) {
+    EXPECT_TRUE(chain.Run([] { gui::Click(MainForm, "OpenSpeedButton"); }));
+  }
+
+  void ExpectRunEnded() {
+    EXPECT_FALSE(MainForm->Grid) << "the run's grid is released";
+    EXPECT_EQ(Screen->Cursor(), crArrow);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+  }
+};
+
+TEST_F(Workflow, AWholeRunWritesTheGridByteForByte) {
+  std::string shownRange;
+  gui::ModalChain chain;
+  chain.When("OpenDialog", Choose(Path("site_m4.raw"), 1))
+      .When("DynamicScaleForm",
+            [&](QWidget* form) {
+              shownRange = DynamicScaleForm->MinEdit->Text() + " " + DynamicScaleForm->MaxEdit->Text();
+              EXPECT_EQ(Screen->Cursor(), crDefault) << "a dialog is worked with the usual cursor";
+              Unit("RadioButton3")(form);
+            })
+      .When("CoordUTMForm", Georeference())
+      .When("SaveDialog", Choose(Path("result")));
+  Run(chain);
+  EXPECT_EQ(shownRange, "-50 12345");
+  EXPECT_EQ(ReadBytes(Path("result.asc")), kCentimetres);
+  EXPECT_EQ(MainForm->OutputPath, Path("result.asc"));
+  ExpectRunEnded();
+}
+
+TEST_F(Workflow, AMissingFrameSizeFileIsAskedForOnceAndKept) {
+  WriteBytes(Path("tile_m2.raw"), UInt16s({65535, 513, 0, 7}));
+  gui::ModalChain first;
+  first.When("OpenDialog", Choose(Path("tile_m2.raw"), 2))
+      .When("ImageSizeForm", TypeFrame("2", "2"))
+      .When("DynamicScaleForm", Press("BitBtn2"));
+  Run(first);
+  EXPECT_EQ(ReadBytes(Path("tile_m2.txt")), "2\r\n2\r\n") << "kept although the run was cancelled";
+  ExpectRunEnded();
+
+  // The next run on the same input reads the file and asks nothing.
+  std::string shownRange;
+  gui::ModalChain second;
+  second.When("OpenDialog", Choose(Path("tile_m2.raw"), 2))
+      .When("DynamicScaleForm",
+            [&](QWidget* form) {
+              shownRange = DynamicScaleForm->MinEdit->Text() + " " + DynamicScaleForm->MaxEdit->Text();
+              Unit("RadioButton2")(form);
+            })
+      .When("CoordUTMForm", Press("BitBtn1"))
+      .When("SaveDialog", Choose(Path("tile")));
+  Run(second);
+  EXPECT_EQ(shownRange, "0 65535");
+  const std::string text = ReadBytes(Path("tile.asc"));
+  EXPECT_EQ(text.substr(text.find("-9999.9999\r\n") + 12),
+            "6553.500000\t51.300000\t\r\n0.000000\t0.700000\t\r\n");
+}
+
+TEST_F(Workflow, TheGenericFilterAsksForTheSampleWidth) {
+  // The name says 4 bytes; only the dialog's answer counts.
+  WriteBytes(Path("any_m4.raw"), UInt16s({1, 2, 3, 4}));
+  WriteBytes(Path("any_m4.txt"), "1 4");
+  gui::ModalChain chain;
+  chain.When("OpenDialog", Choose(Path("any_m4.raw"), 3))
+      .When("NumBytesForm", [](QWidget* form) {
+        gui::Click(form, "RadioButton1");
+        gui::Click(form, "BitBtn1");
+      })
+      .When("DynamicScaleForm", Unit("RadioButton1"))
+      .When("CoordUTMForm", Press("BitBtn1"))
+      .When("SaveDialog", Choose(Path("out")));
+  Run(chain);
+  EXPECT_EQ(MainForm->SampleBytes, 2);
+  const std::string text = ReadBytes(Path("out.asc"));
+  EXPECT_EQ(text.substr(text.find("-9999.9999\r\n") + 12),
+            "1.000000\t2.000000\t3.000000\t4.000000\t\r\n");
+}
+
+TEST_F(Workflow, OkWithoutAUnitWarnsAndAsksAgain) {
+  int showings = 0;
+  gui::ModalChain chain;
+  chain.When("OpenDialog", Choose(Path("site_m4.raw"), 1))
+      .When("DynamicScaleForm", [&](QWidget* form) {
+        ++showings;
+        gui::Click(form, "BitBtn1");
+      })
+      .When("MessageBox", [](QWidget* box) {
+        auto* message = qobject_cast<QMessageBox*>(box);
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->text(), "No Dynamic Scale");
+        EXPECT_EQ(message->windowTitle(), "ERROR");
+        EXPECT_EQ(message->icon(), QMessageBox::Warning);
+        gui::PressOk(box);
+      })
+      .When("DynamicScaleForm", [&](QWidget* form) {
+        ++showings;
+        EXPECT_EQ(DynamicScaleForm->MinEdit->Text(), "-50") << "the same range again";
+        gui::PressCloseBox(form);  // no unit: shown again, without a warning
+      })
+      .When("DynamicScaleForm", [&](QWidget* form) {
+        ++showings;
+        Unit("RadioButton1")(form);
+      })
+      .When("CoordUTMForm", Georeference())
+      .When("SaveDialog", Choose(Path("metres")));
+  Run(chain);
+  EXPECT_EQ(showings, 3);
+  EXPECT_EQ(MainForm->ScaleDivisor, 1);
+  EXPECT_NE(ReadBytes(Path("metres.asc")).find("12345.000000\t-50.000000\t"), std::string::npos);
+}
+
+// How each run ends: what it leaves on disk and in memory.
+struct RunEndCase {
+  const char* name;
+  bool sidecar;          // the frame-size file exists before the run
+  int filterIndex;
+  const char* cancelIn;  // the dialog whose Cancel ends the run
+  bool frameSizeFileAfter;
+};
+
+class RunEnds : public Workflow, public ::testing::WithParamInterface<RunEndCase> {};
+
+TEST_P(RunEnds, ACancelEndsTheRunWithNothingFurtherWritten) {
+  const RunEndCase& c = GetParam();
+  if (!c.sidecar) std::remove(Path("site_m4.txt").c_str());
+  WriteBytes(Path("result.asc"), "an earlier result");
+  const std::string cancel = c.cancelIn;
+  gui::ModalChain chain;
+  chain.When("OpenDialog", cancel == "OpenDialog" ? Cancel() : Choose(Path("site_m4.raw"), c.filterIndex));
+  if (!c.sidecar && cancel != "OpenDialog")
+    chain.When("ImageSizeForm", cancel == "ImageSizeForm" ? Press("BitBtn2") : TypeFrame("2", "3"));
+  if (c.filterIndex == 3 && cancel != "ImageSizeForm")
+    chain.When("NumBytesForm", cancel == "NumBytesForm" ? Press("BitBtn2") : Press("BitBtn1"));
+  if (cancel == "DynamicScaleForm") chain.When("DynamicScaleForm", Press("BitBtn2"));
+  if (cancel == "CoordUTMForm" || cancel == "SaveDialog")
+    chain.When("DynamicScaleForm", Unit("RadioButton3"));
+  if (cancel == "CoordUTMForm") chain.When("CoordUTMForm", Press("BitBtn2"));
+  if (cancel == "SaveDialog") chain.When("CoordUTMForm", Georeference()).When("SaveDialog", Cancel());
+  Run(chain);
+  EXPECT_EQ(ReadBytes(Path("result.asc")), "an earlier result");
+  EXPECT_EQ(Exists(Path("site_m4.txt")), c.frameSizeFileAfter);
+  ExpectRunEnded();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Workflow, RunEnds,
+    ::testing::Values(RunEndCase{"OpenDialog", false, 1, "OpenDialog", false},
+                      RunEndCase{"ImageSizeForm", false, 1, "ImageSizeForm", false},
+                      RunEndCase{"NumBytesForm", false, 3, "NumBytesForm", true},
+                      RunEndCase{"DynamicScaleForm", true, 1, "DynamicScaleForm", true},
+                      RunEndCase{"CoordUTMForm", false, 1, "CoordUTMForm", true},
+                      RunEndCase{"SaveDialog", true, 1, "SaveDialog", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A failure reported by the core ends the run in the error box.
+struct FailureCase {
+  const char* name;
+  const char* rawBytes;
+  const char* frameSizeFile;  // null: none, the frame-size dialog answers 2 x 3
+  const char* expectedMessage;
+};
+
+class RunFailures : public Workflow, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(RunFailures, AreShownInTheErrorBoxAndLeaveNothingBehind) {
+  const FailureCase& c = GetParam();
+  WriteBytes(Path("site_m4.raw"), c.rawBytes);
+  if (c.frameSizeFile) {
+    WriteBytes(Path("site_m4.txt"), c.frameSizeFile);
+  } else {
+    std::remove(Path("site_m4.txt").c_str());
+  }
+  std::string shown;
+  gui::ModalChain chain;
+  chain.When("OpenDialog", Choose(Path("site_m4.raw"), 1));
+  if (!c.frameSizeFile) chain.When("ImageSizeForm", TypeFrame("-2", "3"));
+  chain.When("ExceptionBox", [&](QWidget* box) {
+    shown = qobject_cast<QMessageBox*>(box)->text().toStdString();
+    gui::PressOk(box);
+  });
+  Run(chain);
+  EXPECT_NE(shown.find(c.expectedMessage), std::string::npos) << shown;
+  if (c.frameSizeFile) {
+    EXPECT_EQ(ReadBytes(Path("site_m4.txt")), c.frameSizeFile) << "kept";
+  }
+  EXPECT_EQ(dir.Listing().find(".asc"), std::string::npos);
+  ExpectRunEnded();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Workflow, RunFailures,
+    ::testing::Values(
+        FailureCase{"ShortRawFile", "abc", "2 3", "is too short: it holds 3 bytes"},
+        FailureCase{"BadFrameSizeFile", "", "two, three", "does not begin with two integers"},
+        FailureCase{"NegativeFrameSize", "", nullptr, "negative frame size"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Workflow, AnEmptyGridShowsNoRange) {
+  WriteBytes(Path("site_m4.txt"), "0 3");
+  DynamicScaleForm->MinEdit->SetText("old");
+  std::string shownRange = "unset";
+  gui::ModalChain chain;
+  chain.When("OpenDialog", Choose(Path("site_m4.raw"), 1))
+      .When("DynamicScaleForm", [&](QWidget* form) {
+        shownRange = DynamicScaleForm->MinEdit->Text() + "|" + DynamicScaleForm->MaxEdit->Text();
+        gui::Click(form, "BitBtn2");
+      });
+  Run(chain);
+  EXPECT_EQ(shownRange, "|");
+}
+
+}  // namespace
+}  // namespace tarnelo::ui::testing

@@ -1,0 +1,48 @@
+// The main window: menu, tool bar, the Open and Save dialogs, and the
+// conversion state it carries through a run (RunConversion).
+#pragma once
+
+#include "Forms.h"
+#include "conversion_state.h"
+
+namespace tarnelo::ui {
+
+class TMainForm : public TForm, public ConversionState {
+ public:
+  explicit TMainForm(TApplication* owner);
+
+  TMainMenu* MainMenu;
+  TMenuItem* Files;
+  TMenuItem* Open;
+  TMenuItem* Exit;
+  TOpenDialog* OpenDialog;
+  TSaveDialog* SaveDialog;
+  TToolBar* ToolBar1;
+  TSpeedButton* OpenSpeedButton;
+  TSpeedButton* ExitSpeedButton;
+  TToolButton* ToolButton1;
+  TMenuItem* About1;
+  TMenuItem* Author1;
+  TMenuItem* Copyrigth1;
+  TMenuItem* Info1;
+  TMenuItem* English1;
+  TMenuItem* Spanish1;
+  TMenuItem* French1;
+
+  void OpenClick(TObject* Sender);
+  void OpenSpeedButtonClick(TObject* Sender);
+  void ExitClick(TObject* Sender);
+  void ExitSpeedButtonClick(TObject* Sender);
+  void Author1Click(TObject* Sender);
+  void Copyrigth1Click(TObject* Sender);
+  void English1Click(TObject* Sender);
+  void Spanish1Click(TObject* Sender);
+  void French1Click(TObject* Sender);
+
+  // One whole conversion, from the Open dialog to the written grid.
+  void RunConversion();
+};
+
+extern TMainForm* MainForm;
+
+}  // namespace tarnelo::ui
