@@ -1,9 +1,10 @@
 #include "controls.h"
 
+#include "look.h"
+
 #include <QSignalBlocker>
 #include <QStyle>
 
-#include <cstdlib>
 
 namespace tarnelo::platform {
 
@@ -20,8 +21,7 @@ void TLabel::SetCaption(const std::string& caption) {
 }
 
 void TLabel::SetFont(const TFont& font) {
-  QFont qtFont(QString::fromStdString(font.Name));
-  qtFont.setPixelSize(std::abs(font.Height));
+  QFont qtFont = detail::ScreenFont(QString::fromStdString(font.Name), font.Height);
   qtFont.setBold((font.Style & fsBold) != 0);
   setFont(qtFont);
   adjustSize();

@@ -13,8 +13,12 @@ namespace {
 TEST_F(FormTest, FormsUseTheDialogFontThroughItsSubstitute) {
   const QFontInfo font(dialog_->font());
   EXPECT_EQ(font.family(), QStringLiteral("DejaVu Sans Condensed")) << font.family().toStdString();
-  EXPECT_EQ(font.pixelSize(), 11);
+  EXPECT_EQ(font.pixelSize(), 10) << "10/11 of the drawn size, as the substitute is wider";
   EXPECT_EQ(dialog_->palette().color(QPalette::Window), QColor(0xF0, 0xF0, 0xF0));
+  // The longest radio caption of the layouts fits the width it was drawn with.
+  auto* button = new TRadioButton(dialog_->GroupBox1);
+  button->SetCaption("Automatic calculation of the coordinates");
+  EXPECT_LE(button->sizeHint().width(), 209);
 }
 
 TEST_F(FormTest, LabelsSizeThemselvesToTheirTextAndFont) {
@@ -23,12 +27,12 @@ TEST_F(FormTest, LabelsSizeThemselvesToTheirTextAndFont) {
   label->SetCaption("Line :");
   const int narrow = label->Width();
   EXPECT_EQ(label->Left(), 24);
-  EXPECT_EQ(label->Height(), 13);
+  EXPECT_EQ(label->size(), label->sizeHint());
   label->SetCaption("Line : and much more");
   EXPECT_GT(label->Width(), narrow);
   label->SetFont(TFont{"MS Sans Serif", -24, fsBold});
   EXPECT_TRUE(label->font().bold());
-  EXPECT_GT(label->Height(), 24);
+  EXPECT_GT(label->Height(), 20);
 }
 
 TEST_F(FormTest, MemoLinesComeBackExactly) {

@@ -14,7 +14,7 @@ struct Placement {
   const char* form;
   const char* control;  // empty: the window itself (outer size)
   const char* caption;
-  int left, top, width, height;  // width -1: sized to its text
+  int left, top, width, height;  // width -1: a label sized to its text
 };
 
 std::string CaptionOf(QWidget* widget) {
@@ -139,8 +139,10 @@ TEST_F(UiTest, EveryWindowAndControlStandsWhereItIsDrawn) {
     EXPECT_EQ(control->y(), p.top) << where;
     if (p.width >= 0) {
       EXPECT_EQ(control->width(), p.width) << where;
+      EXPECT_EQ(control->height(), p.height) << where;
+    } else {
+      EXPECT_EQ(control->size(), control->sizeHint()) << where;
     }
-    EXPECT_EQ(control->height(), p.height) << where;
   }
 }
 

@@ -169,6 +169,51 @@ TEST_F(Workflow, OkWithoutAUnitWarnsAndAsksAgain) {
   EXPECT_NE(ReadBytes(Path("metres.asc")).find("12345.000000\t-50.000000\t"), std::string::npos);
 }
 
+TEST_F(Workflow, TheCentreMovesTheCornerAndTheRecordIsKeptForTheNextRun) {
+  gui::ModalChain first;
+  first.When("OpenDialog", Choose(Path("site_m4.raw"), 1))
+      .When("DynamicScaleForm", Unit("RadioButton3"))
+      .When("CoordUTMForm",
+            [](QWidget* form) {
+              gui::Retype(form, "PixSizeEdit", "30");
+              gui::Retype(form, "XMinEdit", "500");
+              gui::Retype(form, "YMinEdit", "200");
+              gui::Retype(form, "XMaxEdit", "600");
+              gui::Retype(form, "YMaxEdit", "300");
+              gui::Click(form, "RadioButton2");  // Treatment shows: 100 / 3 reads as 33
+              gui::Click(form, "RadioButton4");
+              gui::Click(form, "BitBtn1");
+            })
+      .When("SaveDialog", Choose(Path("centred")));
+  Run(first);
+  const std::string centred = ReadBytes(Path("centred.asc"));
+  EXPECT_EQ(centred.substr(0, centred.find("nodata_value")),
+            "ncols 3\r\nnrows 2\r\nxllcorner 505.000000\r\nyllcorner 220.000000\r\n"
+            "cellsize 30.000000\r\n");
+
+  // OK without typing: the same georeference again.
+  gui::ModalChain second;
+  second.When("OpenDialog", Choose(Path("site_m4.raw"), 1))
+      .When("DynamicScaleForm", Unit("RadioButton3"))
+      .When("CoordUTMForm", Press("BitBtn1"))
+      .When("SaveDialog", Choose(Path("again")));
+  Run(second);
+  EXPECT_EQ(ReadBytes(Path("again.asc")), centred);
+}
+
+TEST_F(Workflow, NothingTypedInTheFirstRunGivesAZeroGeoreference) {
+  gui::ModalChain chain;
+  chain.When("OpenDialog", Choose(Path("site_m4.raw"), 1))
+      .When("DynamicScaleForm", Unit("RadioButton3"))
+      .When("CoordUTMForm", Press("BitBtn1"))
+      .When("SaveDialog", Choose(Path("zero")));
+  Run(chain);
+  const std::string text = ReadBytes(Path("zero.asc"));
+  EXPECT_EQ(text.substr(0, text.find("nodata_value")),
+            "ncols 3\r\nnrows 2\r\nxllcorner 0.000000\r\nyllcorner 0.000000\r\n"
+            "cellsize 0.000000\r\n");
+}
+
 // How each run ends: what it leaves on disk and in memory.
 struct RunEndCase {
   const char* name;
