@@ -128,14 +128,19 @@ void AsciiGridWriter::Flush() {
   used_ = 0;
 }
 
+std::string FormatHeader(std::int32_t columns, std::int32_t lines, double xll, double yll,
+                         double cellsize) {
+  return "ncols " + IntToStr(columns) + "\r\n" +
+         "nrows " + IntToStr(lines) + "\r\n" +
+         "xllcorner " + FormatFixedSix(xll) + "\r\n" +
+         "yllcorner " + FormatFixedSix(yll) + "\r\n" +
+         "cellsize " + FormatFixedSix(cellsize) + "\r\n" +
+         "nodata_value -9999.9999\r\n";
+}
+
 void AsciiGridWriter::WriteHeader(std::int32_t columns, std::int32_t lines, double xll, double yll,
                                   double cellsize) {
-  Append("ncols " + IntToStr(columns) + "\r\n");
-  Append("nrows " + IntToStr(lines) + "\r\n");
-  Append("xllcorner " + FormatFixedSix(xll) + "\r\n");
-  Append("yllcorner " + FormatFixedSix(yll) + "\r\n");
-  Append("cellsize " + FormatFixedSix(cellsize) + "\r\n");
-  Append("nodata_value -9999.9999\r\n");
+  Append(FormatHeader(columns, lines, xll, yll, cellsize));
 }
 
 void AsciiGridWriter::WriteLine(const std::int32_t* samples, std::size_t count) {
@@ -148,8 +153,7 @@ void AsciiGridWriter::WriteLine(const std::int32_t* samples, std::size_t count) 
     count -= chunk;
   }
   if (kBufferBytes - used_ < 2) Flush();
-  buffer_[used_++] = '\r';
-  buffer_[used_++] = '\n';
+  used_ = static_cast<std::size_t>(FormatLineEnd(buffer_.get() + used_) - buffer_.get());
 }
 
 void AsciiGridWriter::Commit() {

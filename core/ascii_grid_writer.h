@@ -23,6 +23,17 @@ inline constexpr std::size_t kMaxSampleChars = 32;
 char* FormatSamples(char* out, const std::int32_t* samples, std::size_t count,
                     std::int32_t divisor);
 
+// Ends a line: CR LF. Returns the end of the text written.
+inline char* FormatLineEnd(char* out) {
+  out[0] = '\r';
+  out[1] = '\n';
+  return out + 2;
+}
+
+// The six header lines, each ended by CR LF.
+std::string FormatHeader(std::int32_t columns, std::int32_t lines, double xll, double yll,
+                         double cellsize);
+
 // Writes one document, line by line, through a large buffer; the file
 // replaces `path` only when Commit() succeeds.
 class AsciiGridWriter {

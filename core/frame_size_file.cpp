@@ -2,6 +2,7 @@
 // raw file whose frame it describes.
 #include <string>
 
+#include "conversion_parameters.h"
 #include "conversion_state.h"
 #include "errors.h"
 #include "file_io.h"
@@ -33,34 +34,43 @@ bool ReadInteger(const std::string& text, std::size_t& pos, std::int32_t& value)
 
 }  // namespace
 
-bool ConversionState::ReadFrameSizeFile() {
+std::optional<FrameSize> ReadFrameSize(const std::string& path) {
   std::string text;
   {
-    InputFile file(SidecarFileName, "frame-size file", false);
-    if (!file.IsOpen()) return false;  // absent: the user is asked for the frame size
+    InputFile file(path, "frame-size file", false);
+    if (!file.IsOpen()) return std::nullopt;  // absent: the frame size has to be asked for
     char chunk[4096];
     std::size_t got;
     while ((got = file.Read(chunk, sizeof chunk)) > 0) text.append(chunk, got);
   }
   std::size_t pos = 0;
-  std::int32_t lines = 0;
-  std::int32_t columns = 0;
-  if (!ReadInteger(text, pos, lines) || !ReadInteger(text, pos, columns)) {
-    throw ConversionError("frame-size file " + DescribeFile(SidecarFileName) +
+  FrameSize frame;
+  if (!ReadInteger(text, pos, frame.Lines) || !ReadInteger(text, pos, frame.Columns)) {
+    throw ConversionError("frame-size file " + DescribeFile(path) +
                           " does not begin with two integers (lines, then columns)");
   }
-  CheckFrameSize(lines, columns, "frame-size file " + DescribeFile(SidecarFileName));
-  LineCount = lines;
-  ColumnCount = columns;
+  CheckFrameSize(frame.Lines, frame.Columns, "frame-size file " + DescribeFile(path));
+  return frame;
+}
+
+void WriteFrameSize(const std::string& path, FrameSize frame) {
+  CheckFrameSize(frame.Lines, frame.Columns, "the frame size for " + DescribeFile(path));
+  const std::string content = IntToStr(frame.Lines) + "\r\n" + IntToStr(frame.Columns) + "\r\n";
+  AtomicOutputFile file(path, "frame-size file");
+  file.Write(content.data(), content.size());
+  file.Commit();
+}
+
+bool ConversionState::ReadFrameSizeFile() {
+  const auto frame = ReadFrameSize(SidecarFileName);
+  if (!frame) return false;
+  LineCount = frame->Lines;
+  ColumnCount = frame->Columns;
   return true;
 }
 
 void ConversionState::WriteFrameSizeFile() const {
-  CheckFrameSize(LineCount, ColumnCount, "the frame size for " + DescribeFile(SidecarFileName));
-  const std::string content = IntToStr(LineCount) + "\r\n" + IntToStr(ColumnCount) + "\r\n";
-  AtomicOutputFile file(SidecarFileName, "frame-size file");
-  file.Write(content.data(), content.size());
-  file.Commit();
+  WriteFrameSize(SidecarFileName, FrameSize{LineCount, ColumnCount});
 }
 
 }  // namespace tarnelo

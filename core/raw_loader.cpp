@@ -7,6 +7,7 @@
 #include "errors.h"
 #include "file_io.h"
 #include "number_text.h"
+#include "raw_file.h"
 
 namespace tarnelo {
 
@@ -34,15 +35,8 @@ std::uint16_t LittleEndianToHost(std::uint16_t sample) {
   }
 }
 
-std::string CountText(std::uint64_t count, const char* unit) {
-  return IntToStr(static_cast<std::int64_t>(count)) + " " + unit + (count == 1 ? "" : "s");
-}
-
 void ReadLine(InputFile& file, void* row, std::size_t bytes, std::int32_t line) {
-  if (file.Read(row, bytes) != bytes) {
-    throw ConversionError("raw file " + DescribeFile(file.Path()) + " ended in line " +
-                          IntToStr(line) + " while it was read; was it changed meanwhile?");
-  }
+  if (file.Read(row, bytes) != bytes) throw RawFileEnded(file.Path(), line);
 }
 
 }  // namespace
@@ -53,15 +47,7 @@ void ConversionState::LoadRawGrid(int width) {
   InputFile file(InputPath, "raw file");
 
   const std::uint64_t lineBytes = static_cast<std::uint64_t>(ColumnCount) * sampleBytes;
-  const std::uint64_t needed = lineBytes * static_cast<std::uint64_t>(LineCount);
-  const std::int64_t size = file.Size();
-  if (size >= 0 && static_cast<std::uint64_t>(size) < needed) {
-    throw ConversionError("raw file " + DescribeFile(InputPath) + " is too short: it holds " +
-                          CountText(static_cast<std::uint64_t>(size), "byte") + ", but a frame of " +
-                          CountText(LineCount, "line") + " x " + CountText(ColumnCount, "column") +
-                          " of " + IntToStr(sampleBytes) + "-byte samples needs " +
-                          CountText(needed, "byte") + ". Check the frame size and the sample width.");
-  }
+  CheckRawFileSize(file, FrameSize{LineCount, ColumnCount}, sampleBytes);
 
   const auto outOfMemory = [&] {
     return ConversionError("not enough memory for " + IntToStr(LineCount) + " x " +

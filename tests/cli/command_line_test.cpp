@@ -1,0 +1,301 @@
+// tarnelo-convert run in-process: the desktop program's documents byte for
+// byte, every refusal with its exit code and message, --info, re-centring
+// and the progress bar.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "command_line.h"
+#include "conversion_parameters.h"
+#include "raw_samples.h"
+#include "support/temp_dir.h"
+
+namespace tarnelo::cli {
+namespace {
+
+using testing::Exists;
+using testing::Int32s;
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::UInt16s;
+using testing::WriteBytes;
+
+const std::string kHeader =
+    "ncols 3\r\nnrows 2\r\nxllcorner 500.000000\r\nyllcorner 200.000000\r\ncellsize 30.000000\r\n"
+    "nodata_value -9999.9999\r\n";
+const std::string kZeroHeaderTail =
+    "xllcorner 0.000000\r\nyllcorner 0.000000\r\ncellsize 0.000000\r\nnodata_value -9999.9999\r\n";
+
+class CommandLine : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::ostringstream out;
+  std::ostringstream err;
+  bool terminal = false;
+  bool interrupted = false;
+
+  void SetUp() override {
+    // The desktop program's end-to-end input: 2 lines of 3 samples.
+    WriteBytes(Path("site_m4.raw"), Int32s({12345, -50, 0, 1, 2, 3}));
+    WriteBytes(Path("site_m4.txt"), "2\r\n3\r\n");
+  }
+
+  std::string Path(const std::string& name) const { return dir.File(name); }
+
+  // "@name", alone or after "=", names a file in the test's folder.
+  int Run(std::vector<std::string> arguments) {
+    for (std::string& argument : arguments) {
+      const std::size_t at = argument.find('@');
+      if (at == 0 || (at != std::string::npos && argument[at - 1] == '=')) {
+        argument = argument.substr(0, at) + Path(argument.substr(at + 1));
+      }
+    }
+    out.str("");
+    err.str("");
+    const Console console{out, err, terminal, std::chrono::milliseconds(0),
+                          [this] { return interrupted; }};
+    return RunCommandLine(arguments, console, {4, 2, 1});
+  }
+};
+
+// The desktop program's end-to-end conversions, run from the command line.
+struct DocumentCase {
+  const char* name;
+  const char* raw;  // file name in the test folder
+  std::string rawBytes;
+  const char* frameSizeFile;  // null: none
+  std::vector<std::string> arguments;
+  const char* output;
+  std::string document;
+};
+
+class Documents : public CommandLine, public ::testing::WithParamInterface<DocumentCase> {};
+
+TEST_P(Documents, AreTheDesktopProgramsByteForByte) {
+  const DocumentCase& c = GetParam();
+  WriteBytes(Path(c.raw), c.rawBytes);
+  const std::string frameSizeFile = Path(FrameSizeFileName(c.raw));
+  if (c.frameSizeFile) WriteBytes(frameSizeFile, c.frameSizeFile);
+  else std::remove(frameSizeFile.c_str());
+  auto arguments = c.arguments;
+  arguments.push_back(std::string("@").append(c.raw));
+  EXPECT_EQ(Run(arguments), kExitSuccess) << err.str();
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(ReadBytes(Path(c.output)), c.document);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, Documents,
+    ::testing::Values(
+        DocumentCase{"Centimetres", "site_m4.raw", Int32s({12345, -50, 0, 1, 2, 3}), "2\r\n3\r\n",
+                     {"-u", "cm", "--cellsize", "30", "--xll", "500", "--yll", "200", "-o", "@result"},
+                     "result.asc",
+                     kHeader + "123.450000\t-0.500000\t0.000000\t\r\n0.010000\t0.020000\t0.030000\t\r\n"},
+        DocumentCase{"Metres", "site_m4.raw", Int32s({12345, -50, 0, 1, 2, 3}), "2\r\n3\r\n",
+                     {"--unit=m", "--cellsize=30", "--xll=500", "--yll=200", "--output=@metres.asc"},
+                     "metres.asc",
+                     kHeader + "12345.000000\t-50.000000\t0.000000\t\r\n1.000000\t2.000000\t3.000000\t\r\n"},
+        DocumentCase{"TwoByteSamplesInDecimetres", "tile_m2.raw", UInt16s({65535, 513, 0, 7}), nullptr,
+                     {"--lines", "2", "--columns", "2", "-udm", "-o", "@tile"}, "tile.asc",
+                     "ncols 2\r\nnrows 2\r\n" + kZeroHeaderTail +
+                         "6553.500000\t51.300000\t\r\n0.000000\t0.700000\t\r\n"},
+        // The name says 4 bytes; the option counts.
+        DocumentCase{"WidthFromTheOption", "any_m4.raw", UInt16s({1, 2, 3, 4}), "1 4",
+                     {"--bytes", "2", "-u", "m", "-o", "@out"}, "out.asc",
+                     "ncols 4\r\nnrows 1\r\n" + kZeroHeaderTail +
+                         "1.000000\t2.000000\t3.000000\t4.000000\t\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandLine, AGivenFrameSizeIsWrittenOnlyWhereNoneExists) {
+  std::remove(Path("site_m4.txt").c_str());
+  ASSERT_EQ(Run({"--lines", "3", "--columns", "2", "-u", "m", "-o", "@a", "@site_m4.raw"}), kExitSuccess)
+      << err.str();
+  EXPECT_EQ(ReadBytes(Path("site_m4.txt")), "3\r\n2\r\n");
+  // An existing one is neither read nor replaced.
+  ASSERT_EQ(Run({"--lines", "1", "--columns", "6", "-u", "m", "-o", "@b", "@site_m4.raw"}), kExitSuccess);
+  EXPECT_EQ(ReadBytes(Path("site_m4.txt")), "3\r\n2\r\n");
+  EXPECT_NE(ReadBytes(Path("b.asc")).find("ncols 6\r\nnrows 1\r\n"), std::string::npos);
+}
+
+// Every refusal: its exit code, its one-line message, and nothing written.
+struct RefusalCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  int exitCode;
+  const char* message;
+  const char* frameSizeFile = "2\r\n3\r\n";  // of site_m4.raw; null: none
+  const char* rawBytes = nullptr;             // null: the 24 good bytes
+};
+
+class Refusals : public CommandLine, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(Refusals, NameTheFaultAndWriteNothing) {
+  const RefusalCase& c = GetParam();
+  if (c.frameSizeFile) WriteBytes(Path("site_m4.txt"), c.frameSizeFile);
+  else std::remove(Path("site_m4.txt").c_str());
+  if (c.rawBytes) WriteBytes(Path("site_m4.raw"), c.rawBytes);
+  WriteBytes(Path("result.asc"), "an earlier result");
+  const std::string before = dir.Listing();
+
+  EXPECT_EQ(Run(c.arguments), c.exitCode);
+  const std::string message = err.str();
+  EXPECT_TRUE(message.starts_with("tarnelo-convert: ")) << message;
+  EXPECT_NE(message.find(c.message), std::string::npos) << message;
+  EXPECT_EQ(message.find('\n'), message.size() - 1) << "one line: " << message;
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(dir.Listing(), before);
+  EXPECT_EQ(ReadBytes(Path("result.asc")), "an earlier result");
+  if (c.frameSizeFile) {
+    EXPECT_EQ(ReadBytes(Path("site_m4.txt")), c.frameSizeFile);
+  }
+}
+
+const std::string kGood[] = {"-u", "cm", "-o", "@result"};
+
+std::vector<std::string> With(std::initializer_list<std::string> extra,
+                              std::string input = "@site_m4.raw") {
+  std::vector<std::string> arguments(std::begin(kGood), std::end(kGood));
+  arguments.insert(arguments.end(), extra);
+  arguments.push_back(input);
+  return arguments;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, Refusals,
+    ::testing::Values(
+        // Usage errors, 2.
+        RefusalCase{"NoInput", {"-u", "cm", "-o", "@result"}, 2, "no input file given"},
+        RefusalCase{"TwoInputs", With({"@other.raw"}), 2, "more than one input file"},
+        RefusalCase{"UnknownOption", With({"--colour"}), 2, "unknown option \"--colour\""},
+        RefusalCase{"OptionWithoutValue", {"@site_m4.raw", "-u", "cm", "-o"}, 2, "-o needs a value"},
+        RefusalCase{"FlagWithValue", With({"--quiet=yes"}), 2, "--quiet takes no value"},
+        RefusalCase{"NoOutput", {"-u", "cm", "@site_m4.raw"}, 2, "--output is required"},
+        RefusalCase{"NoUnit", {"-o", "@result", "@site_m4.raw"}, 2, "--unit is required"},
+        RefusalCase{"UnknownUnit", {"-u", "km", "-o", "@result", "@site_m4.raw"}, 2,
+                    "--unit: \"km\" is not a unit; use m, dm, cm or mm"},
+        RefusalCase{"FractionalCellSize", With({"--cellsize", "30.5"}), 2,
+                    "--cellsize: \"30.5\" is not a whole number of metres"},
+        RefusalCase{"NegativeCellSize", With({"--cellsize", "-30"}), 2, "--cellsize: -30 is negative"},
+        RefusalCase{"CornerNotANumber", With({"--xll", "500000m"}), 2, "--xll: \"500000m\" is not a number"},
+        RefusalCase{"CornerOutOfRange", With({"--yll", "1e400"}), 2, "--yll: \"1e400\" is not a number"},
+        RefusalCase{"LinesWithoutColumns", With({"--lines", "2"}), 2,
+                    "--lines needs its partner: give both --lines and --columns, or neither"},
+        RefusalCase{"NegativeLines", With({"--lines", "-2", "--columns", "3"}), 2,
+                    "--lines: -2 is negative; a frame size is 0 or more"},
+        RefusalCase{"ColumnsNotANumber", With({"--lines", "2", "--columns", "3x"}), 2,
+                    "--columns: \"3x\" is not a whole number"},
+        RefusalCase{"WidthNeitherTwoNorFour", With({"--bytes", "3"}), 2, "--bytes: \"3\" is neither 2 nor 4"},
+        RefusalCase{"WidthNotTold", With({}, "@site.raw"), 2,
+                    "--bytes is required: the name \""},
+        RefusalCase{"RecentreWithCorner", With({"--recentre", "0,1,0,1", "--xll", "5"}), 2,
+                    "--recentre sets the lower-left corner; leave out --xll and --yll"},
+        RefusalCase{"RecentreThreeNumbers", With({"--recentre", "0,1,0"}), 2,
+                    "--recentre: \"0,1,0\" is not four numbers XMIN,XMAX,YMIN,YMAX"},
+        RefusalCase{"RecentreFiveNumbers", With({"--recentre", "0,1,0,1,2"}), 2, "is not four numbers"},
+        RefusalCase{"NoFrameSize", With({}), 2,
+                    "its frame-size file \"", nullptr},
+        // Failed conversions, 1.
+        RefusalCase{"MissingRawFile", With({"--lines", "2", "--columns", "3"}, "@gone_m4.raw"), 1,
+                    "cannot open raw file \""},
+        RefusalCase{"ShortRawFile", With({}), 1, "is too short: it holds 3 bytes", "2\r\n3\r\n", "abc"},
+        RefusalCase{"BadFrameSizeFile", With({}), 1, "does not begin with two integers", "two, three"},
+        RefusalCase{"NegativeFrameSizeFile", With({}), 1, "negative frame size in frame-size file", "-2 3"},
+        RefusalCase{"UnwritableOutput", {"-u", "cm", "-o", "@no/such/folder/result", "@site_m4.raw"}, 1,
+                    "cannot create output file \""},
+        // A given frame size that does not fit writes no frame-size file either.
+        RefusalCase{"GivenFrameTooLarge", With({"--lines", "3", "--columns", "3"}), 1,
+                    "is too short: it holds 24 bytes", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandLine, InfoDescribesTheInputAndWritesNothing) {
+  EXPECT_EQ(Run({"--info", "@site_m4.raw"}), kExitSuccess) << err.str();
+  EXPECT_EQ(out.str(), "raw file: \"" + Path("site_m4.raw") + "\"\n"
+                       "frame size: 2 lines x 3 columns (from frame-size file \"" + Path("site_m4.txt") + "\")\n"
+                       "sample width: 4 bytes, signed\n"
+                       "expected size: 24 bytes\n"
+                       "actual size: 24 bytes\n"
+                       "value range: -50 to 12345\n");
+
+  // A given frame size, without a frame-size file: still nothing written.
+  std::remove(Path("site_m4.txt").c_str());
+  EXPECT_EQ(Run({"--info", "--bytes", "2", "--lines", "1", "--columns", "12", "@site_m4.raw"}), kExitSuccess);
+  EXPECT_NE(out.str().find("frame size: 1 line x 12 columns (from --lines and --columns)\n"
+                           "sample width: 2 bytes, unsigned\n"),
+            std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("value range: 0 to 65535\n"), std::string::npos) << out.str();
+  EXPECT_EQ(dir.Listing(), "site_m4.raw");
+
+  // A short file: the sizes tell why, then the refusal.
+  EXPECT_EQ(Run({"--info", "--lines", "3", "--columns", "3", "@site_m4.raw"}), kExitFailure);
+  EXPECT_NE(out.str().find("expected size: 36 bytes\nactual size: 24 bytes\n"), std::string::npos);
+  EXPECT_EQ(out.str().find("value range"), std::string::npos);
+  EXPECT_NE(err.str().find("is too short"), std::string::npos) << err.str();
+}
+
+TEST_F(CommandLine, TheOutputNeverReplacesTheInput) {
+  WriteBytes(Path("grid.asc"), Int32s({1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(Run({"--bytes", "4", "--lines", "2", "--columns", "3", "-u", "m", "-o", "@grid",
+                 "@grid.asc"}),
+            kExitUsage);
+  EXPECT_EQ(err.str(), "tarnelo-convert: --output: \"" + Path("grid.asc") +
+                           "\" would replace the input file; choose another name\n");
+  EXPECT_EQ(ReadBytes(Path("grid.asc")), Int32s({1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(CommandLine, RecentringMovesTheCornerAndSaysWhere) {
+  // 999 columns of 30 m put the corner 14985 m west of the centre.
+  WriteBytes(Path("wide_m2.raw"), std::string(2 * 999 * 2, '\0'));
+  ASSERT_EQ(Run({"--lines", "2", "--columns", "999", "--cellsize", "30", "--recentre",
+                 "500000,540000,2000000,2030000", "-u", "m", "-o", "@wide", "@wide_m2.raw"}),
+            kExitSuccess)
+      << err.str();
+  EXPECT_NE(ReadBytes(Path("wide.asc")).find("xllcorner 505015.000000\r\nyllcorner 2014970.000000\r\n"),
+            std::string::npos);
+  EXPECT_EQ(err.str(),
+            "tarnelo-convert: re-centred lower-left corner: xllcorner 505015.000000, "
+            "yllcorner 2014970.000000\n");
+}
+
+TEST_F(CommandLine, HelpAndVersion) {
+  EXPECT_EQ(Run({"--help"}), kExitSuccess);
+  const std::string help = out.str();
+  for (const char* option : {"--output", "-o,", "--unit", "-u,", "--lines", "--columns", "--bytes",
+                             "--cellsize", "--xll", "--yll", "--recentre", "--info", "--quiet",
+                             "-q,", "--help", "-h,", "--version", "Example:", "tarnelo-convert -u cm"}) {
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+  }
+  EXPECT_EQ(Run({"--version"}), kExitSuccess);
+  EXPECT_EQ(out.str(), "tarnelo-convert " TARNELO_TEST_VERSION "\n");
+  EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(CommandLine, TheProgressBarShowsOnlyAtATerminalAndNotWhenQuiet) {
+  terminal = true;
+  ASSERT_EQ(Run({"-u", "cm", "-o", "@result", "@site_m4.raw"}), kExitSuccess);
+  const std::string bar = err.str();
+  // Two blocks of 4 and 2 samples.
+  EXPECT_TRUE(bar.starts_with("\r[##########################..............]  66%")) << bar;
+  EXPECT_NE(bar.find("] 100%"), std::string::npos) << bar;
+  EXPECT_EQ(bar.find('\n'), std::string::npos);
+  EXPECT_TRUE(bar.ends_with(std::string(47, ' ') + "\r")) << "wiped at the end";
+
+  ASSERT_EQ(Run({"-q", "-u", "cm", "-o", "@result", "@site_m4.raw"}), kExitSuccess);
+  EXPECT_EQ(err.str(), "");
+  terminal = false;
+  ASSERT_EQ(Run({"-u", "cm", "-o", "@result", "@site_m4.raw"}), kExitSuccess);
+  EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(CommandLine, AnInterruptedRunLeavesNothing) {
+  interrupted = true;
+  std::remove(Path("site_m4.txt").c_str());
+  EXPECT_EQ(Run({"-u", "cm", "--lines", "2", "--columns", "3", "-o", "@result", "@site_m4.raw"}),
+            kExitFailure);
+  EXPECT_NE(err.str().find("stopped; output file \"" + Path("result.asc") + "\" not written"),
+            std::string::npos) << err.str();
+  EXPECT_EQ(dir.Listing(), "site_m4.raw");
+}
+
+}  // namespace
+}  // namespace tarnelo::cli

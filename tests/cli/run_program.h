@@ -1,0 +1,20 @@
+// Runs a program as a child process, without a shell, and collects what it
+// printed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tarnelo::testing {
+
+struct ProgramResult {
+  int exitCode = -1;  // 128 + signal when a signal ended it
+  std::string out;
+  std::string err;
+};
+
+// `arguments[0]` is looked up in PATH when it holds no slash. A program that
+// cannot be started gives exit code 127.
+ProgramResult RunProgram(const std::vector<std::string>& arguments);
+
+}  // namespace tarnelo::testing
