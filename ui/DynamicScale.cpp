@@ -1,6 +1,7 @@
 #include "DynamicScale.h"
 
 #include "MainWindow.h"
+#include "conversion_parameters.h"
 
 namespace tarnelo::ui {
 
@@ -84,10 +85,18 @@ void TDynamicScaleForm::ChooseUnit(TRadioButton* chosen, std::int32_t divisor) {
   MainForm->ScaleDivisor = divisor;
 }
 
-void TDynamicScaleForm::RadioButton1Click(TObject*) { ChooseUnit(RadioButton1, 1); }
-void TDynamicScaleForm::RadioButton2Click(TObject*) { ChooseUnit(RadioButton2, 10); }
-void TDynamicScaleForm::RadioButton3Click(TObject*) { ChooseUnit(RadioButton3, 100); }
-void TDynamicScaleForm::RadioButton4Click(TObject*) { ChooseUnit(RadioButton4, 1000); }
+void TDynamicScaleForm::RadioButton1Click(TObject*) {
+  ChooseUnit(RadioButton1, UnitDivisor(LengthUnit::Metre));
+}
+void TDynamicScaleForm::RadioButton2Click(TObject*) {
+  ChooseUnit(RadioButton2, UnitDivisor(LengthUnit::Decimetre));
+}
+void TDynamicScaleForm::RadioButton3Click(TObject*) {
+  ChooseUnit(RadioButton3, UnitDivisor(LengthUnit::Centimetre));
+}
+void TDynamicScaleForm::RadioButton4Click(TObject*) {
+  ChooseUnit(RadioButton4, UnitDivisor(LengthUnit::Millimetre));
+}
 
 // Without a unit the warning is shown; the OK kind then ends the showing all
 // the same, and the workflow shows the dialog again.

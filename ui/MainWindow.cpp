@@ -9,6 +9,7 @@
 #include "ImageSize.h"
 #include "NumBytes.h"
 #include "SpanishInfo.h"
+#include "conversion_parameters.h"
 
 namespace tarnelo::ui {
 
@@ -121,7 +122,7 @@ void TMainForm::RunConversion() {
   const int filterIndex = OpenDialog->FilterIndex();
   InputPath = CurrentFileName;
   Screen->SetCursor(crHourGlass);
-  SidecarFileName = ChangeFileExt(CurrentFileName, ".txt");
+  SidecarFileName = FrameSizeFileName(CurrentFileName);
 
   if (!ReadFrameSizeFile()) {
     ImageSizeForm->ShowModal();
@@ -130,13 +131,13 @@ void TMainForm::RunConversion() {
   }
 
   // The filter entry decides the sample width, never the file's name.
-  int width = 4;
-  if (filterIndex == 2) {
-    width = 2;
-  } else if (filterIndex != 1) {
+  int width;
+  if (const auto fromFilter = SampleWidthForFilter(filterIndex)) {
+    width = *fromFilter;
+  } else {
     NumBytesForm->ShowModal();
     if (NumBytesForm->Cancelled) return;
-    width = SampleBytes == 2 ? 2 : 4;
+    width = SampleWidthFromAnswer(SampleBytes);
   }
 
   LoadRawGrid(width);
@@ -154,7 +155,7 @@ void TMainForm::RunConversion() {
   // A Cancel here writes nothing and replaces no earlier output.
   if (!SaveDialog->Execute()) return;
   CurrentFileName = SaveDialog->FileName();
-  OutputPath = CurrentFileName + ".asc";
+  OutputPath = OutputNameFromSaveDialog(CurrentFileName);
   WriteAsciiGrid(CoordUTMForm->XMin, CoordUTMForm->YMin, CoordUTMForm->PixelSize);
 }
 

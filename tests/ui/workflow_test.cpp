@@ -221,6 +221,7 @@ struct RunEndCase {
   int filterIndex;
   const char* cancelIn;  // the dialog whose Cancel ends the run
   bool frameSizeFileAfter;
+  friend void PrintTo(const RunEndCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class RunEnds : public Workflow, public ::testing::WithParamInterface<RunEndCase> {};
@@ -263,6 +264,7 @@ struct FailureCase {
   const char* rawBytes;
   const char* frameSizeFile;  // null: none, the frame-size dialog answers 2 x 3
   const char* expectedMessage;
+  friend void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class RunFailures : public Workflow, public ::testing::WithParamInterface<FailureCase> {};
