@@ -19,6 +19,7 @@
 #include "MainWindow.h"
 #include "NumBytes.h"
 #include "SpanishInfo.h"
+#include "Startup.h"
 #include "support/gui_driver.h"
 #include "support/temp_dir.h"
 
@@ -32,16 +33,7 @@ class UiTest : public ::testing::Test {
     savedFolder_ = QDir::currentPath();
     QDir::setCurrent(QString::fromStdString(dir.Path()));
     Application->SetTitle("Tarnelo");
-    Application->CreateForm(MainForm);
-    Application->CreateForm(ImageSizeForm);
-    Application->CreateForm(NumBytesForm);
-    Application->CreateForm(DynamicScaleForm);
-    Application->CreateForm(CoordUTMForm);
-    Application->CreateForm(FrenchInfoForm);
-    Application->CreateForm(AuthorForm);
-    Application->CreateForm(SpanishInfoForm);
-    Application->CreateForm(EnglishInfoForm);
-    Application->CreateForm(CopyrigthForm);
+    CreateForms();
   }
   void TearDown() override {
     Application->DestroyComponents();
