@@ -66,7 +66,7 @@ std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\
 enum class Id { Output, Unit, Lines, Columns, Bytes, CellSize, Xll, Yll, Recentre, Info, Quiet,
                 Help, Version };
 
-struct OptionSpec {
+struct OptionForm {
   Id id;
   std::string_view longName;
   std::string_view shortName;
@@ -74,13 +74,13 @@ struct OptionSpec {
 };
 
 constexpr std::array kOptions{
-    OptionSpec{Id::Output, "--output", "-o", true},   OptionSpec{Id::Unit, "--unit", "-u", true},
-    OptionSpec{Id::Lines, "--lines", "", true},       OptionSpec{Id::Columns, "--columns", "", true},
-    OptionSpec{Id::Bytes, "--bytes", "", true},       OptionSpec{Id::CellSize, "--cellsize", "", true},
-    OptionSpec{Id::Xll, "--xll", "", true},           OptionSpec{Id::Yll, "--yll", "", true},
-    OptionSpec{Id::Recentre, "--recentre", "", true}, OptionSpec{Id::Info, "--info", "", false},
-    OptionSpec{Id::Quiet, "--quiet", "-q", false},    OptionSpec{Id::Help, "--help", "-h", false},
-    OptionSpec{Id::Version, "--version", "", false},
+    OptionForm{Id::Output, "--output", "-o", true},   OptionForm{Id::Unit, "--unit", "-u", true},
+    OptionForm{Id::Lines, "--lines", "", true},       OptionForm{Id::Columns, "--columns", "", true},
+    OptionForm{Id::Bytes, "--bytes", "", true},       OptionForm{Id::CellSize, "--cellsize", "", true},
+    OptionForm{Id::Xll, "--xll", "", true},           OptionForm{Id::Yll, "--yll", "", true},
+    OptionForm{Id::Recentre, "--recentre", "", true}, OptionForm{Id::Info, "--info", "", false},
+    OptionForm{Id::Quiet, "--quiet", "-q", false},    OptionForm{Id::Help, "--help", "-h", false},
+    OptionForm{Id::Version, "--version", "", false},
 };
 
 struct Options {
@@ -129,19 +129,19 @@ Options ParseArguments(const std::vector<std::string>& arguments) {
       name = std::string_view(argument).substr(0, 2);
       value = argument.substr(2);
     }
-    const OptionSpec* spec = nullptr;
-    for (const OptionSpec& candidate : kOptions) {
+    const OptionForm* known = nullptr;
+    for (const OptionForm& candidate : kOptions) {
       if (name == candidate.longName || (!candidate.shortName.empty() && name == candidate.shortName))
-        spec = &candidate;
+        known = &candidate;
     }
-    if (!spec) throw UsageError("unknown option " + Quoted(name) + "; see --help");
-    if (spec->takesValue && !value) {
+    if (!known) throw UsageError("unknown option " + Quoted(name) + "; see --help");
+    if (known->takesValue && !value) {
       if (i + 1 == arguments.size()) throw UsageError(std::string(name) + " needs a value");
       value = arguments[++i];
-    } else if (!spec->takesValue && value) {
-      throw UsageError(std::string(spec->longName) + " takes no value");
+    } else if (!known->takesValue && value) {
+      throw UsageError(std::string(known->longName) + " takes no value");
     }
-    switch (spec->id) {
+    switch (known->id) {
       case Id::Output: options.output = value; break;
       case Id::Unit: options.unit = value; break;
       case Id::Lines: options.lines = value; break;
