@@ -1,5 +1,7 @@
 // Throughput of the ASCII grid writer on a 4000 x 4000 terrain-like grid in
-// centimetres, against a naive fprintf("%.6f\t") writer, in the same run.
+// centimetres, against a naive fprintf("%.6f\t") writer, in the same run; and
+// of the sample formatter alone, into a reused buffer, so that its speed is
+// seen without the disk's.
 //   build/release/bench/writer_bench
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
@@ -8,7 +10,9 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "ascii_grid_writer.h"
 #include "conversion_state.h"
 
 namespace {
@@ -49,6 +53,24 @@ void BM_WriteAsciiGrid(benchmark::State& run) {
   Report(run, s.OutputPath);
 }
 BENCHMARK(BM_WriteAsciiGrid)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+// One grid line at a time, as the writers call it; the buffer stays in cache.
+void BM_FormatSamples(benchmark::State& run) {
+  auto& s = Terrain();
+  const auto divisor = static_cast<std::int32_t>(run.range(0));
+  std::vector<char> text(static_cast<std::size_t>(kSide) * tarnelo::kMaxSampleChars);
+  std::int64_t bytes = 0;
+  for (auto _ : run) {
+    for (std::int32_t i = 0; i < kSide; ++i) {
+      char* end = tarnelo::FormatSamples(text.data(), (*s.Grid)[i], kSide, divisor);
+      bytes += end - text.data();
+      benchmark::DoNotOptimize(text.data());
+    }
+  }
+  run.SetItemsProcessed(run.iterations() * std::int64_t{kSide} * kSide);
+  run.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_FormatSamples)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void BM_NaiveFprintfWriter(benchmark::State& run) {
   auto& s = Terrain();

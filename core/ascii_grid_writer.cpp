@@ -1,5 +1,7 @@
 #include "ascii_grid_writer.h"
 
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <stdexcept>
@@ -15,40 +17,90 @@ namespace {
 constexpr std::size_t kBufferBytes = std::size_t{1} << 20;
 constexpr std::size_t kChunkSamples = 4096;  // kChunkSamples * kMaxSampleChars < kBufferBytes
 
-// Two digits at a time from a table halves the divisions of the digit loop,
-// which is most of the writer's work.
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
+// Integer parts are written four digits at a time from a table: the 40 KB
+// stay in the first- or second-level cache, and the integer part of a
+// realistic elevation in any unit is below 10^4, so one look-up does it.
+// Each entry holds the digits without leading zeros, the first in the lowest
+// byte, so the number of leading zero bytes tells its length.
+constexpr auto kQuads = [] {
+  std::array<std::uint32_t, 10000> quads{};
+  for (std::uint32_t n = 0; n < 10000; ++n) {
+    std::uint32_t entry = 0;
+    std::uint32_t rest = n;
+    do {
+      entry = entry << 8 | ('0' + rest % 10);
+      rest /= 10;
+    } while (rest > 0);
+    quads[n] = entry;
+  }
+  return quads;
+}();
 
-inline int CountDigits(std::uint32_t n) {
-  if (n < 10) return 1;
-  if (n < 100) return 2;
-  if (n < 1000) return 3;
-  if (n < 10000) return 4;
-  if (n < 100000) return 5;
-  if (n < 1000000) return 6;
-  if (n < 10000000) return 7;
-  if (n < 100000000) return 8;
-  if (n < 1000000000) return 9;
-  return 10;
+// "." then the Places decimals of the fraction, zeros up to six, and the TAB,
+// as one 8-byte word for each fraction.
+template <int Places>
+constexpr auto kFractions = [] {
+  constexpr std::size_t kCount = Places == 0 ? 1 : Places == 1 ? 10 : Places == 2 ? 100 : 1000;
+  std::array<std::uint64_t, kCount> fractions{};
+  for (std::size_t f = 0; f < kCount; ++f) {
+    char text[8] = {'.', '0', '0', '0', '0', '0', '0', '\t'};
+    std::size_t rest = f;
+    for (int i = Places; i > 0; --i) {
+      text[i] = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    }
+    std::uint64_t word = 0;
+    for (int i = 7; i >= 0; --i) word = word << 8 | static_cast<unsigned char>(text[i]);
+    fractions[f] = word;
+  }
+  return fractions;
+}();
+
+// The tables keep the first character in the lowest byte; these stores put it
+// first in memory on any host.
+inline void Store4(char* out, std::uint32_t bytes) {
+  if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap32(bytes);
+  std::memcpy(out, &bytes, 4);
+}
+inline void Store8(char* out, std::uint64_t bytes) {
+  if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+  std::memcpy(out, &bytes, 8);
+}
+
+// n < 10^4 without leading zeros. Stores 4 bytes; the ones past the digits
+// are overwritten by what follows.
+inline char* WriteLeadingQuad(char* out, std::uint32_t n) {
+  const std::uint32_t entry = kQuads[n];
+  Store4(out, entry);
+  return out + 4 - std::countl_zero(entry) / 8;
+}
+
+// The same four digits with their leading zeros, for the lower parts of
+// larger numbers; only those touch this table.
+constexpr auto kFullQuads = [] {
+  std::array<std::uint32_t, 10000> quads{};
+  for (std::uint32_t n = 0; n < 10000; ++n) {
+    quads[n] = ('0' + n / 1000) | ('0' + n / 100 % 10) << 8 | ('0' + n / 10 % 10) << 16 |
+               ('0' + n % 10) << 24;
+  }
+  return quads;
+}();
+
+inline char* WriteFullQuad(char* out, std::uint32_t n) {
+  Store4(out, kFullQuads[n]);
+  return out + 4;
 }
 
 inline char* WriteUnsigned(char* out, std::uint32_t n) {
-  char* const end = out + CountDigits(n);
-  char* p = end;
-  while (n >= 100) {
-    p -= 2;
-    std::memcpy(p, kDigitPairs + (n % 100) * 2, 2);
-    n /= 100;
-  }
-  if (n >= 10) {
-    std::memcpy(p - 2, kDigitPairs + n * 2, 2);
+  if (n < 10000) [[likely]] return WriteLeadingQuad(out, n);
+  const std::uint32_t high = n / 10000;
+  if (high < 10000) {
+    out = WriteLeadingQuad(out, high);
   } else {
-    p[-1] = static_cast<char>('0' + n);
+    out = WriteLeadingQuad(out, high / 10000);
+    out = WriteFullQuad(out, high % 10000);
   }
-  return end;
+  return WriteFullQuad(out, n % 10000);
 }
 
 // Divisor 10^Places: the quotient is the sample with its decimal point moved,
@@ -63,20 +115,9 @@ char* FormatScaled(char* out, const std::int32_t* samples, std::size_t count) {
         v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
     *out = '-';
     out += v < 0;
-    out = WriteUnsigned(out, magnitude / kDivisor);
-    // One 8-byte copy lays down ".000000" and the TAB (the NUL is overwritten later).
-    std::memcpy(out, ".000000\t", 8);
-    if constexpr (Places > 0) {
-      const std::uint32_t fraction = magnitude % kDivisor;
-      if constexpr (Places == 1) {
-        out[1] = static_cast<char>('0' + fraction);
-      } else if constexpr (Places == 2) {
-        std::memcpy(out + 1, kDigitPairs + fraction * 2, 2);
-      } else {
-        out[1] = static_cast<char>('0' + fraction / 100);
-        std::memcpy(out + 2, kDigitPairs + (fraction % 100) * 2, 2);
-      }
-    }
+    const std::uint32_t whole = magnitude / kDivisor;
+    out = WriteUnsigned(out, whole);
+    Store8(out, kFractions<Places>[magnitude - whole * kDivisor]);
     out += 8;
   }
   return out;

@@ -21,7 +21,9 @@ namespace {
 constexpr std::size_t kBlocksInFlight = 3;
 
 struct Block {
-  std::vector<std::int32_t> samples;
+  // Left uninitialised: zeroing would touch every page once more, and each
+  // first touch is a page fault; the reader fills them.
+  std::unique_ptr<std::int32_t[]> samples;
   std::unique_ptr<char[]> text;       // one fixed-size region per part
   std::vector<std::size_t> lengths;   // bytes of text in each region
   std::uint64_t first = 0;            // file index of the block's first sample
@@ -106,7 +108,7 @@ class FormattingPipeline {
   void Format(Block& block, std::size_t part) const {
     const std::size_t start = part * partSamples_;
     std::size_t left = std::min(partSamples_, block.count - start);
-    const std::int32_t* samples = block.samples.data() + start;
+    const std::int32_t* samples = block.samples.get() + start;
     std::uint64_t position = block.first + start;
     char* const begin = block.text.get() + part * partCapacity_;
     char* out = begin;
@@ -190,7 +192,7 @@ void ConvertRawFile(const ConversionParameters& parameters, const ConversionProg
     FormattingPipeline pipeline(frame.Columns, parameters.ScaleDivisor, partSamples,
                                 HelperCount(layout));
     for (Block& block : blocks) {
-      block.samples.resize(blockSamples);
+      block.samples.reset(new std::int32_t[blockSamples]);
       block.text.reset(new char[pipeline.TextCapacity(blockSamples)]);
       block.lengths.resize(pipeline.Parts(blockSamples));
     }
@@ -200,7 +202,7 @@ void ConvertRawFile(const ConversionParameters& parameters, const ConversionProg
     const auto readInto = [&](Block& block) {
       block.first = read;
       block.count = static_cast<std::size_t>(std::min<std::uint64_t>(blockSamples, total - read));
-      reader.Read(block.samples.data(), block.count);
+      reader.Read(block.samples.get(), block.count);
       read += block.count;
       pipeline.Submit(block);
       inFlight.push_back(&block);

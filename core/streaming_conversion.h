@@ -25,10 +25,14 @@ class ConversionCancelled : public ConversionError {
 };
 
 // How the work is cut up. The output never depends on it; tests make the
-// pieces tiny so that they fall in the middle of lines.
+// pieces tiny so that they fall in the middle of lines. Small blocks keep
+// the buffers of the blocks in flight within the caches, so the text is
+// still there when it is written, and few pages are ever touched (a first
+// touch is a page fault); two parts a block let the caller format one while
+// a helper does the other.
 struct StreamingLayout {
-  std::size_t BlockSamples = std::size_t{1} << 18;  // read and written at a time
-  std::size_t PartSamples = std::size_t{1} << 14;   // formatted by one thread at a time
+  std::size_t BlockSamples = std::size_t{1} << 16;  // read and written at a time
+  std::size_t PartSamples = std::size_t{1} << 15;   // formatted by one thread at a time
   int Helpers = -1;  // formatting threads beside the caller's; -1: one per further core
 };
 

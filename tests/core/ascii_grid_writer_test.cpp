@@ -136,6 +136,30 @@ TEST(FormatSamples, EachSampleIsTheScaledValueAndATab) {
   }
 }
 
+// Integer parts are written four digits at a time and fractions whole, so a
+// single wrong digit group or fraction would spoil only the samples that use
+// it: every group value is tried, as the leading group (0 to 9999) and as a
+// lower one with its leading zeros (1 0000 to 1 9999), against every fraction
+// in turn, of either sign.
+TEST(FormatSamples, EveryDigitGroupAndFraction) {
+  for (std::int32_t divisor : {1, 10, 100, 1000}) {
+    std::vector<std::int32_t> samples;
+    for (std::int32_t group = 0; group < 10000; ++group) {
+      for (std::int32_t whole : {group, 10000 + group}) {
+        const std::int32_t sample = whole * divisor + group % divisor;
+        samples.push_back(sample);
+        samples.push_back(-sample);
+      }
+    }
+    std::vector<char> out(samples.size() * kMaxSampleChars);
+    char* end = FormatSamples(out.data(), samples.data(), samples.size(), divisor);
+    std::string expected;
+    for (std::int32_t v : samples)
+      expected += FormatFixedSix(static_cast<double>(v) / divisor) + "\t";
+    EXPECT_EQ(std::string(out.data(), end), expected) << "divisor " << divisor;
+  }
+}
+
 TEST_F(AsciiGrid, LongLinesCrossTheBufferBoundaries) {
   // 60000 columns of the widest samples do not fit one buffer: the line is
   // split across flushes and must come out whole.
