@@ -1,13 +1,17 @@
 #include "support/temp_dir.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
-#include <algorithm>
-#include <unistd.h>
-#include <cstdlib>
 
 namespace tarnelo::testing {
 
@@ -48,14 +52,6 @@ std::string ReadBytes(const std::string& path) {
 }
 
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
-
-}  // namespace tarnelo::testing
-
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
-namespace tarnelo::testing {
 
 int RunInChild(const std::function<int()>& body) {
   const pid_t child = fork();

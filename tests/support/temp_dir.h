@@ -2,6 +2,8 @@
 // and read them back.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
 namespace tarnelo::testing {
@@ -25,12 +27,6 @@ class TempDir {
 void WriteBytes(const std::string& path, const std::string& bytes);
 std::string ReadBytes(const std::string& path);
 bool Exists(const std::string& path);
-
-}  // namespace tarnelo::testing
-
-#include <functional>
-
-namespace tarnelo::testing {
 
 // Runs `body` in a forked child and returns its exit code (or 128 + the
 // signal that ended it). For tests that must change process limits, such as
