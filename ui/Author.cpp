@@ -8,9 +8,7 @@ TAuthorForm::TAuthorForm(TApplication* owner) : TForm(owner) {
   SetName("AuthorForm");
   SetCaption(" Author");
   SetBounds(0, 0, 275, 255);
-  GroupBox1 = new TGroupBox(this);
-  GroupBox1->SetName("GroupBox1");
-  GroupBox1->SetBounds(8, 8, 241, 169);
+  GroupBox1 = Place<TGroupBox>(this, "GroupBox1", 8, 8, 241, 169);
   // The project speaks for itself: no person is named, and the addresses lie
   // under a domain reserved for examples, so they reach nobody.
   struct Line {
@@ -29,16 +27,9 @@ TAuthorForm::TAuthorForm(TApplication* owner) : TForm(owner) {
       {Label7, "Label7", 144, "developers@tarnelo.example.org"},
   };
   for (const Line& line : lines) {
-    line.label = new TLabel(GroupBox1);
-    line.label->SetName(line.name);
-    line.label->SetBounds(16, line.top, 0, 13);
-    line.label->SetCaption(line.caption);
+    line.label = Place<TLabel>(GroupBox1, line.name, 16, line.top, 0, 13, line.caption);
   }
-  BitBtn1 = new TBitBtn(this);
-  BitBtn1->SetName("BitBtn1");
-  BitBtn1->SetKind(bkOK);
-  BitBtn1->SetBounds(176, 184, 75, 25);
-  BitBtn1->OnClick = Bind(this, &TAuthorForm::BitBtn1Click);
+  BitBtn1 = PlaceButton(this, "BitBtn1", bkOK, 176, 184, Bind(this, &TAuthorForm::BitBtn1Click));
   SetTabOrder({GroupBox1, BitBtn1});
 }
 

@@ -7,103 +7,70 @@ namespace tarnelo::ui {
 
 TCoordUTMForm* CoordUTMForm = nullptr;
 
-namespace {
-
-TLabel* NewLabel(TParent parent, const char* name, int left, int top, int width,
-                 const char* caption) {
-  auto* label = new TLabel(parent);
-  label->SetName(name);
-  label->SetBounds(left, top, width, 13);
-  label->SetCaption(caption);
-  return label;
-}
-
-TGroupBox* NewGroupBox(TParent parent, const char* name, int left, int top, int width, int height,
-                       const char* caption) {
-  auto* box = new TGroupBox(parent);
-  box->SetName(name);
-  box->SetBounds(left, top, width, height);
-  box->SetCaption(caption);
-  return box;
-}
-
-TRadioButton* NewRadioButton(TParent parent, const char* name, int top, int width,
-                             const char* caption) {
-  auto* button = new TRadioButton(parent);
-  button->SetName(name);
-  button->SetBounds(16, top, width, 17);
-  button->SetCaption(caption);
-  return button;
-}
-
-}  // namespace
-
 TCoordUTMForm::TCoordUTMForm(TApplication* owner) : TForm(owner) {
   SetName("CoordUTMForm");
   SetCaption(" UTM Coordinates");
   SetBounds(0, 0, 541, 393);
 
-  const auto newEdit = [this](TParent parent, const char* name, int left, int top, int width,
-                              void (TCoordUTMForm::*change)(TObject*)) {
-    auto* edit = new TEdit(parent);
-    edit->SetName(name);
-    edit->SetBounds(left, top, width, 21);
-    if (change) edit->OnChange = Bind(this, change);
-    return edit;
+  const auto edit = [this](TParent parent, const char* name, int left, int top, int width,
+                           void (TCoordUTMForm::*change)(TObject*)) {
+    auto* field = Place<TEdit>(parent, name, left, top, width, 21);
+    if (change) field->OnChange = Bind(this, change);
+    return field;
+  };
+  const auto radio = [this](TParent parent, const char* name, int top, int width,
+                            const char* caption, void (TCoordUTMForm::*click)(TObject*)) {
+    auto* button = Place<TRadioButton>(parent, name, 16, top, width, 17, caption);
+    button->OnClick = Bind(this, click);
+    return button;
   };
 
-  GroupBox1 = NewGroupBox(this, "GroupBox1", 8, 8, 265, 57, "");
-  Label1 = NewLabel(GroupBox1, "Label1", 8, 24, 105, "Pixel Size (in meters) ?");
-  PixSizeEdit = newEdit(GroupBox1, "PixSizeEdit", 144, 16, 73, &TCoordUTMForm::PixSizeEditChange);
+  GroupBox1 = Place<TGroupBox>(this, "GroupBox1", 8, 8, 265, 57);
+  Label1 = Place<TLabel>(GroupBox1, "Label1", 8, 24, 105, 13, "Pixel Size (in meters) ?");
+  PixSizeEdit = edit(GroupBox1, "PixSizeEdit", 144, 16, 73, &TCoordUTMForm::PixSizeEditChange);
 
-  GroupBox2 = NewGroupBox(this, "GroupBox2", 8, 72, 265, 161, " Coordinates ");
-  Label2 = NewLabel(GroupBox2, "Label2", 16, 24, 30, "X_Min");
-  Label3 = NewLabel(GroupBox2, "Label3", 16, 56, 30, "Y_Min");
-  Label4 = NewLabel(GroupBox2, "Label4", 16, 88, 33, "X_Max");
-  Label5 = NewLabel(GroupBox2, "Label5", 16, 120, 33, "Y_Max");
-  XMinEdit = newEdit(GroupBox2, "XMinEdit", 120, 24, 125, &TCoordUTMForm::XMinEditChange);
-  YMinEdit = newEdit(GroupBox2, "YMinEdit", 120, 56, 125, &TCoordUTMForm::YMinEditChange);
-  XMaxEdit = newEdit(GroupBox2, "XMaxEdit", 120, 88, 125, &TCoordUTMForm::XMaxEditChange);
-  YMaxEdit = newEdit(GroupBox2, "YMaxEdit", 120, 120, 125, &TCoordUTMForm::YMaxEditChange);
+  GroupBox2 = Place<TGroupBox>(this, "GroupBox2", 8, 72, 265, 161, " Coordinates ");
+  Label2 = Place<TLabel>(GroupBox2, "Label2", 16, 24, 30, 13, "X_Min");
+  Label3 = Place<TLabel>(GroupBox2, "Label3", 16, 56, 30, 13, "Y_Min");
+  Label4 = Place<TLabel>(GroupBox2, "Label4", 16, 88, 33, 13, "X_Max");
+  Label5 = Place<TLabel>(GroupBox2, "Label5", 16, 120, 33, 13, "Y_Max");
+  XMinEdit = edit(GroupBox2, "XMinEdit", 120, 24, 125, &TCoordUTMForm::XMinEditChange);
+  YMinEdit = edit(GroupBox2, "YMinEdit", 120, 56, 125, &TCoordUTMForm::YMinEditChange);
+  XMaxEdit = edit(GroupBox2, "XMaxEdit", 120, 88, 125, &TCoordUTMForm::XMaxEditChange);
+  YMaxEdit = edit(GroupBox2, "YMaxEdit", 120, 120, 125, &TCoordUTMForm::YMaxEditChange);
 
-  GroupBox3 = NewGroupBox(this, "GroupBox3", 8, 240, 265, 105, " Corresponding Pixel Size ");
-  Label6 = NewLabel(GroupBox3, "Label6", 24, 24, 53, "X (column) ");
-  Label7 = NewLabel(GroupBox3, "Label7", 24, 56, 32, "Y (line)");
-  XPixSizeEdit =
-      newEdit(GroupBox3, "XPixSizeEdit", 120, 24, 75, &TCoordUTMForm::XPixSizeEditChange);
-  YPixSizeEdit = newEdit(GroupBox3, "YPixSizeEdit", 120, 56, 75, nullptr);
+  GroupBox3 = Place<TGroupBox>(this, "GroupBox3", 8, 240, 265, 105, " Corresponding Pixel Size ");
+  Label6 = Place<TLabel>(GroupBox3, "Label6", 24, 24, 53, 13, "X (column) ");
+  Label7 = Place<TLabel>(GroupBox3, "Label7", 24, 56, 32, 13, "Y (line)");
+  XPixSizeEdit = edit(GroupBox3, "XPixSizeEdit", 120, 24, 75, &TCoordUTMForm::XPixSizeEditChange);
+  YPixSizeEdit = edit(GroupBox3, "YPixSizeEdit", 120, 56, 75, nullptr);
 
-  BitBtn1 = new TBitBtn(this);
-  BitBtn1->SetName("BitBtn1");
-  BitBtn1->SetKind(bkOK);
-  BitBtn1->SetBounds(440, 320, 75, 25);
-  BitBtn1->OnClick = Bind(this, &TCoordUTMForm::BitBtn1Click);
+  BitBtn1 = PlaceButton(this, "BitBtn1", bkOK, 440, 320, Bind(this, &TCoordUTMForm::BitBtn1Click));
 
-  GroupBox4 = NewGroupBox(this, "GroupBox4", 280, 8, 241, 89, " Treatment ");
+  GroupBox4 = Place<TGroupBox>(this, "GroupBox4", 280, 8, 241, 89, " Treatment ");
   GroupBox4->SetVisible(false);
-  RadioButton1 =
-      NewRadioButton(GroupBox4, "RadioButton1", 24, 209, "taking into account the former values");
-  RadioButton1->OnClick = Bind(this, &TCoordUTMForm::RadioButton1Click);
-  RadioButton2 = NewRadioButton(GroupBox4, "RadioButton2", 56, 209,
-                                "Automatic calculation of the coordinates");
-  RadioButton2->OnClick = Bind(this, &TCoordUTMForm::RadioButton2Click);
+  RadioButton1 = radio(GroupBox4, "RadioButton1", 24, 209, "taking into account the former values",
+                       &TCoordUTMForm::RadioButton1Click);
+  RadioButton2 = radio(GroupBox4, "RadioButton2", 56, 209,
+                       "Automatic calculation of the coordinates",
+                       &TCoordUTMForm::RadioButton2Click);
 
-  GroupBox5 = NewGroupBox(this, "GroupBox5", 280, 104, 241, 89, " Coordinates Calculation Using ");
+  GroupBox5 =
+      Place<TGroupBox>(this, "GroupBox5", 280, 104, 241, 89, " Coordinates Calculation Using ");
   GroupBox5->SetVisible(false);
-  RadioButton3 = NewRadioButton(GroupBox5, "RadioButton3", 24, 169, "the Left Lower Corner ");
-  RadioButton3->OnClick = Bind(this, &TCoordUTMForm::RadioButton3Click);
-  RadioButton4 = NewRadioButton(GroupBox5, "RadioButton4", 56, 113, "the Center");
-  RadioButton4->OnClick = Bind(this, &TCoordUTMForm::RadioButton4Click);
+  RadioButton3 = radio(GroupBox5, "RadioButton3", 24, 169, "the Left Lower Corner ",
+                       &TCoordUTMForm::RadioButton3Click);
+  RadioButton4 =
+      radio(GroupBox5, "RadioButton4", 56, 113, "the Center", &TCoordUTMForm::RadioButton4Click);
 
-  BitBtn2 = new TBitBtn(this);
-  BitBtn2->SetName("BitBtn2");
-  BitBtn2->SetKind(bkCancel);
-  BitBtn2->SetBounds(288, 320, 75, 25);
-  BitBtn2->OnClick = Bind(this, &TCoordUTMForm::BitBtn2Click);
+  BitBtn2 =
+      PlaceButton(this, "BitBtn2", bkCancel, 288, 320, Bind(this, &TCoordUTMForm::BitBtn2Click));
 
-  GroupBox6 = NewGroupBox(this, "GroupBox6", 280, 248, 241, 65, "");
-  Label8 = NewLabel(GroupBox6, "Label8", 16, 16, 191, "Nota : in all cases, the point of reference");
-  Label9 = NewLabel(GroupBox6, "Label9", 48, 32, 166, "corresponds to the lower left corner");
+  GroupBox6 = Place<TGroupBox>(this, "GroupBox6", 280, 248, 241, 65);
+  Label8 = Place<TLabel>(GroupBox6, "Label8", 16, 16, 191, 13,
+                         "Nota : in all cases, the point of reference");
+  Label9 =
+      Place<TLabel>(GroupBox6, "Label9", 48, 32, 166, 13, "corresponds to the lower left corner");
 
   SetTabOrder({PixSizeEdit, XMinEdit, YMinEdit, XMaxEdit, YMaxEdit, XPixSizeEdit, YPixSizeEdit,
                BitBtn1, RadioButton1, RadioButton2, RadioButton3, RadioButton4, BitBtn2});

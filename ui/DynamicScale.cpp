@@ -12,60 +12,26 @@ TDynamicScaleForm::TDynamicScaleForm(TApplication* owner) : TForm(owner) {
   SetCaption(" Dynamic Scale");
   SetBounds(0, 0, 289, 363);
 
-  GroupBox1 = new TGroupBox(this);
-  GroupBox1->SetName("GroupBox1");
-  GroupBox1->SetBounds(8, 8, 257, 105);
-  GroupBox1->SetCaption(" Integer Dynamic Scale ");
-  Label1 = new TLabel(GroupBox1);
-  Label1->SetName("Label1");
-  Label1->SetBounds(16, 40, 41, 13);
-  Label1->SetCaption("Minimum");
-  Label2 = new TLabel(GroupBox1);
-  Label2->SetName("Label2");
-  Label2->SetBounds(16, 80, 44, 13);
-  Label2->SetCaption("Maximum");
-  MinEdit = new TEdit(GroupBox1);
-  MinEdit->SetName("MinEdit");
-  MinEdit->SetBounds(112, 32, 121, 21);
-  MaxEdit = new TEdit(GroupBox1);
-  MaxEdit->SetName("MaxEdit");
-  MaxEdit->SetBounds(112, 72, 121, 21);
+  GroupBox1 = Place<TGroupBox>(this, "GroupBox1", 8, 8, 257, 105, " Integer Dynamic Scale ");
+  Label1 = Place<TLabel>(GroupBox1, "Label1", 16, 40, 41, 13, "Minimum");
+  Label2 = Place<TLabel>(GroupBox1, "Label2", 16, 80, 44, 13, "Maximum");
+  MinEdit = Place<TEdit>(GroupBox1, "MinEdit", 112, 32, 121, 21);
+  MaxEdit = Place<TEdit>(GroupBox1, "MaxEdit", 112, 72, 121, 21);
 
-  GroupBox2 = new TGroupBox(this);
-  GroupBox2->SetName("GroupBox2");
-  GroupBox2->SetBounds(8, 120, 257, 161);
-  GroupBox2->SetCaption(" Measurement Units ");
-  struct Unit {
-    TRadioButton*& button;
-    const char* name;
-    int top;
-    const char* caption;
-    void (TDynamicScaleForm::*click)(TObject*);
-  };
-  const Unit units[] = {
-      {RadioButton1, "RadioButton1", 32, "meters", &TDynamicScaleForm::RadioButton1Click},
-      {RadioButton2, "RadioButton2", 64, "decimeters", &TDynamicScaleForm::RadioButton2Click},
-      {RadioButton3, "RadioButton3", 96, "centimeters", &TDynamicScaleForm::RadioButton3Click},
-      {RadioButton4, "RadioButton4", 128, "millimeters", &TDynamicScaleForm::RadioButton4Click},
-  };
-  for (const Unit& unit : units) {
-    unit.button = new TRadioButton(GroupBox2);
-    unit.button->SetName(unit.name);
-    unit.button->SetBounds(16, unit.top, 113, 17);
-    unit.button->SetCaption(unit.caption);
-    unit.button->OnClick = Bind(this, unit.click);
-  }
+  GroupBox2 = Place<TGroupBox>(this, "GroupBox2", 8, 120, 257, 161, " Measurement Units ");
+  RadioButton1 = Place<TRadioButton>(GroupBox2, "RadioButton1", 16, 32, 113, 17, "meters");
+  RadioButton1->OnClick = Bind(this, &TDynamicScaleForm::RadioButton1Click);
+  RadioButton2 = Place<TRadioButton>(GroupBox2, "RadioButton2", 16, 64, 113, 17, "decimeters");
+  RadioButton2->OnClick = Bind(this, &TDynamicScaleForm::RadioButton2Click);
+  RadioButton3 = Place<TRadioButton>(GroupBox2, "RadioButton3", 16, 96, 113, 17, "centimeters");
+  RadioButton3->OnClick = Bind(this, &TDynamicScaleForm::RadioButton3Click);
+  RadioButton4 = Place<TRadioButton>(GroupBox2, "RadioButton4", 16, 128, 113, 17, "millimeters");
+  RadioButton4->OnClick = Bind(this, &TDynamicScaleForm::RadioButton4Click);
 
-  BitBtn1 = new TBitBtn(this);
-  BitBtn1->SetName("BitBtn1");
-  BitBtn1->SetKind(bkOK);
-  BitBtn1->SetBounds(184, 288, 75, 25);
-  BitBtn1->OnClick = Bind(this, &TDynamicScaleForm::BitBtn1Click);
-  BitBtn2 = new TBitBtn(this);
-  BitBtn2->SetName("BitBtn2");
-  BitBtn2->SetKind(bkCancel);
-  BitBtn2->SetBounds(8, 288, 75, 25);
-  BitBtn2->OnClick = Bind(this, &TDynamicScaleForm::BitBtn2Click);
+  BitBtn1 =
+      PlaceButton(this, "BitBtn1", bkOK, 184, 288, Bind(this, &TDynamicScaleForm::BitBtn1Click));
+  BitBtn2 =
+      PlaceButton(this, "BitBtn2", bkCancel, 8, 288, Bind(this, &TDynamicScaleForm::BitBtn2Click));
 
   SetTabOrder({MinEdit, MaxEdit, RadioButton1, RadioButton2, RadioButton3, RadioButton4, BitBtn1,
                BitBtn2});

@@ -23,14 +23,9 @@ TEnglishInfoForm::TEnglishInfoForm(TApplication* owner) : TForm(owner) {
   SetName("EnglishInfoForm");
   SetCaption(" Info");
   SetBounds(0, 0, 255, 229);
-  Memo1 = new TMemo(this);
-  Memo1->SetName("Memo1");
-  Memo1->SetBounds(8, 8, 225, 145);
+  Memo1 = Place<TMemo>(this, "Memo1", 8, 8, 225, 145);
   Memo1->SetLines(Text);
-  BitBtn1 = new TBitBtn(this);
-  BitBtn1->SetName("BitBtn1");
-  BitBtn1->SetKind(bkOK);
-  BitBtn1->SetBounds(160, 160, 75, 25);
+  BitBtn1 = PlaceButton(this, "BitBtn1", bkOK, 160, 160);
   // No handler: the OK kind alone ends the showing.
   SetTabOrder({Memo1, BitBtn1});
 }

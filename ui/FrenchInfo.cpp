@@ -25,15 +25,10 @@ TFrenchInfoForm::TFrenchInfoForm(TApplication* owner) : TForm(owner) {
   SetName("FrenchInfoForm");
   SetCaption(" Info");
   SetBounds(0, 0, 239, 269);
-  Memo1 = new TMemo(this);
-  Memo1->SetName("Memo1");
-  Memo1->SetBounds(8, 8, 209, 185);
+  Memo1 = Place<TMemo>(this, "Memo1", 8, 8, 209, 185);
   Memo1->SetLines(Text);
-  BitBtn1 = new TBitBtn(this);
-  BitBtn1->SetName("BitBtn1");
-  BitBtn1->SetKind(bkOK);
-  BitBtn1->SetBounds(144, 200, 75, 25);
-  BitBtn1->OnClick = Bind(this, &TFrenchInfoForm::BitBtn1Click);
+  BitBtn1 =
+      PlaceButton(this, "BitBtn1", bkOK, 144, 200, Bind(this, &TFrenchInfoForm::BitBtn1Click));
   SetTabOrder({Memo1, BitBtn1});
 }
 

@@ -65,9 +65,7 @@ TMainForm::TMainForm(TApplication* owner) : TForm(owner) {
   ToolBar1 = new TToolBar(this);
   ToolBar1->SetName("ToolBar1");
   ToolBar1->SetButtonHeight(32);
-  OpenSpeedButton = new TSpeedButton(ToolBar1);
-  OpenSpeedButton->SetName("OpenSpeedButton");
-  OpenSpeedButton->SetBounds(0, 2, 32, 32);
+  OpenSpeedButton = Place<TSpeedButton>(ToolBar1, "OpenSpeedButton", 0, 2, 32, 32);
   OpenSpeedButton->SetGlyph(":/tarnelo/open.png");
   OpenSpeedButton->SetHint("Open DEM");
   OpenSpeedButton->SetShowHint(true);
@@ -75,9 +73,7 @@ TMainForm::TMainForm(TApplication* owner) : TForm(owner) {
   ToolButton1 = new TToolButton(ToolBar1, tbsSeparator);
   ToolButton1->SetName("ToolButton1");
   ToolButton1->SetBounds(32, 2, 8, 32);
-  ExitSpeedButton = new TSpeedButton(ToolBar1);
-  ExitSpeedButton->SetName("ExitSpeedButton");
-  ExitSpeedButton->SetBounds(40, 2, 32, 32);
+  ExitSpeedButton = Place<TSpeedButton>(ToolBar1, "ExitSpeedButton", 40, 2, 32, 32);
   ExitSpeedButton->SetGlyph(":/tarnelo/exit.png");
   ExitSpeedButton->SetHint("Exit");
   ExitSpeedButton->SetShowHint(true);

@@ -11,30 +11,14 @@ TNumBytesForm::TNumBytesForm(TApplication* owner) : TForm(owner) {
   SetCaption(" Number of Bytes");
   SetBounds(0, 0, 280, 201);
 
-  GroupBox1 = new TGroupBox(this);
-  GroupBox1->SetName("GroupBox1");
-  GroupBox1->SetBounds(16, 8, 241, 105);
-  RadioButton1 = new TRadioButton(GroupBox1);
-  RadioButton1->SetName("RadioButton1");
-  RadioButton1->SetBounds(24, 24, 113, 17);
-  RadioButton1->SetCaption("2 bytes");
+  GroupBox1 = Place<TGroupBox>(this, "GroupBox1", 16, 8, 241, 105);
+  RadioButton1 = Place<TRadioButton>(GroupBox1, "RadioButton1", 24, 24, 113, 17, "2 bytes");
   RadioButton1->OnClick = Bind(this, &TNumBytesForm::RadioButton1Click);
-  RadioButton2 = new TRadioButton(GroupBox1);
-  RadioButton2->SetName("RadioButton2");
-  RadioButton2->SetBounds(24, 56, 113, 17);
-  RadioButton2->SetCaption("4 bytes");
+  RadioButton2 = Place<TRadioButton>(GroupBox1, "RadioButton2", 24, 56, 113, 17, "4 bytes");
   RadioButton2->OnClick = Bind(this, &TNumBytesForm::RadioButton2Click);
-
-  BitBtn1 = new TBitBtn(this);
-  BitBtn1->SetName("BitBtn1");
-  BitBtn1->SetKind(bkOK);
-  BitBtn1->SetBounds(176, 128, 75, 25);
-  BitBtn1->OnClick = Bind(this, &TNumBytesForm::BitBtn1Click);
-  BitBtn2 = new TBitBtn(this);
-  BitBtn2->SetName("BitBtn2");
-  BitBtn2->SetKind(bkCancel);
-  BitBtn2->SetBounds(8, 128, 75, 25);
-  BitBtn2->OnClick = Bind(this, &TNumBytesForm::BitBtn2Click);
+  BitBtn1 = PlaceButton(this, "BitBtn1", bkOK, 176, 128, Bind(this, &TNumBytesForm::BitBtn1Click));
+  BitBtn2 =
+      PlaceButton(this, "BitBtn2", bkCancel, 8, 128, Bind(this, &TNumBytesForm::BitBtn2Click));
 
   OnShow = [this](TObject*) { Cancelled = false; };
 }

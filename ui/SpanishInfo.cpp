@@ -23,15 +23,10 @@ TSpanishInfoForm::TSpanishInfoForm(TApplication* owner) : TForm(owner) {
   SetName("SpanishInfoForm");
   SetCaption(" Info");
   SetBounds(0, 0, 258, 258);
-  Memo1 = new TMemo(this);
-  Memo1->SetName("Memo1");
-  Memo1->SetBounds(8, 8, 225, 161);
+  Memo1 = Place<TMemo>(this, "Memo1", 8, 8, 225, 161);
   Memo1->SetLines(Text);
-  BitBtn1 = new TBitBtn(this);
-  BitBtn1->SetName("BitBtn1");
-  BitBtn1->SetKind(bkOK);
-  BitBtn1->SetBounds(160, 184, 75, 25);
-  BitBtn1->OnClick = Bind(this, &TSpanishInfoForm::BitBtn1Click);
+  BitBtn1 =
+      PlaceButton(this, "BitBtn1", bkOK, 160, 184, Bind(this, &TSpanishInfoForm::BitBtn1Click));
   SetTabOrder({Memo1, BitBtn1});
 }
 

@@ -97,6 +97,17 @@ struct SampleCase {
   const char* text;
 };
 
+// The fast path's text must be what dividing in floating point and rounding
+// to six decimals gives.
+void ExpectLikeDividingInFloatingPoint(const std::vector<std::int32_t>& samples,
+                                       std::int32_t divisor) {
+  std::vector<char> out(samples.size() * kMaxSampleChars);
+  char* end = FormatSamples(out.data(), samples.data(), samples.size(), divisor);
+  std::string expected;
+  for (std::int32_t v : samples) expected += FormatFixedSix(static_cast<double>(v) / divisor) + "\t";
+  EXPECT_EQ(std::string(out.data(), end), expected) << "divisor " << divisor;
+}
+
 // The integer fast path must agree with dividing in floating point and
 // rounding to six decimals, at every digit-count boundary and at the ends of
 // the 32-bit range.
@@ -127,12 +138,7 @@ TEST(FormatSamples, EachSampleIsTheScaledValueAndATab) {
     for (std::int64_t p = 1; p <= 1000000000; p *= 10) {
       for (std::int64_t v : {p - 1, p, p + 1, -p + 1, -p, -p - 1}) samples.push_back(static_cast<std::int32_t>(v));
     }
-    std::vector<char> out(samples.size() * kMaxSampleChars);
-    char* end = FormatSamples(out.data(), samples.data(), samples.size(), divisor);
-    std::string expected;
-    for (std::int32_t v : samples)
-      expected += FormatFixedSix(static_cast<double>(v) / divisor) + "\t";
-    EXPECT_EQ(std::string(out.data(), end), expected) << "divisor " << divisor;
+    ExpectLikeDividingInFloatingPoint(samples, divisor);
   }
 }
 
@@ -151,12 +157,7 @@ TEST(FormatSamples, EveryDigitGroupAndFraction) {
         samples.push_back(-sample);
       }
     }
-    std::vector<char> out(samples.size() * kMaxSampleChars);
-    char* end = FormatSamples(out.data(), samples.data(), samples.size(), divisor);
-    std::string expected;
-    for (std::int32_t v : samples)
-      expected += FormatFixedSix(static_cast<double>(v) / divisor) + "\t";
-    EXPECT_EQ(std::string(out.data(), end), expected) << "divisor " << divisor;
+    ExpectLikeDividingInFloatingPoint(samples, divisor);
   }
 }
 
