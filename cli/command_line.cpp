@@ -7,14 +7,15 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "ascii_grid_text.h"
 #include "ascii_grid_writer.h"
 #include "conversion_parameters.h"
 #include "errors.h"
-#include "file_io.h"
 #include "georeference.h"
+#include "input_file.h"
 #include "number_text.h"
 #include "progress_bar.h"
-#include "whole_number_text.h"
+#include "raw_samples.h"
 
 namespace tarnelo::cli {
 
@@ -215,15 +216,20 @@ Job Settle(const Options& options) {
   if (options.unit) {
     const auto unit = UnitFromName(*options.unit);
     if (!unit) throw UsageError("--unit: " + Quoted(*options.unit) + " is not a unit; use m, dm, cm or mm");
-    p.ScaleDivisor = UnitDivisor(*unit);
+    p.Unit = *unit;
   }
 
   if (options.bytes) {
     const auto width = ParseWholeInt(*options.bytes);
-    if (width != 2 && width != 4) throw UsageError("--bytes: " + Quoted(*options.bytes) + " is neither 2 nor 4");
-    p.SampleBytes = *width;
-  } else if (const auto width = SampleWidthForName(p.InputPath)) {
-    p.SampleBytes = *width;
+    if (width == 2) {
+      p.Type = SampleType::UInt16;
+    } else if (width == 4) {
+      p.Type = SampleType::Int32;
+    } else {
+      throw UsageError("--bytes: " + Quoted(*options.bytes) + " is neither 2 nor 4");
+    }
+  } else if (const auto type = SampleTypeForName(p.InputPath)) {
+    p.Type = *type;
   } else {
     throw UsageError("--bytes is required: the name " + Quoted(p.InputPath) +
                      " ends neither in \"_m2.raw\" nor in \"_m4.raw\"");
@@ -300,26 +306,22 @@ void SettleFrameSize(Job& job) {
   }
 }
 
-std::string Plural(std::uint64_t count, const char* unit) {
-  return IntToStr(static_cast<std::int64_t>(count)) + " " + unit + (count == 1 ? "" : "s");
-}
-
 int Inform(const Job& job, const Console& console, const ConversionProgress& progress) {
   const ConversionParameters& p = job.parameters;
   std::ostream& out = console.Out;
   out << "raw file: " << DescribeFile(p.InputPath) << "\n"
-      << "frame size: " << Plural(static_cast<std::uint64_t>(p.Frame.Lines), "line") << " x "
-      << Plural(static_cast<std::uint64_t>(p.Frame.Columns), "column") << " (from "
+      << "frame size: " << CountText(static_cast<std::uint64_t>(p.Frame.Lines), "line") << " x "
+      << CountText(static_cast<std::uint64_t>(p.Frame.Columns), "column") << " (from "
       << job.frameSource << ")\n"
-      << "sample width: " << p.SampleBytes << " bytes, "
-      << (p.SampleBytes == 2 ? "unsigned" : "signed") << "\n"
-      << "expected size: " << Plural(p.RawBytes(), "byte") << "\n";
+      << "sample width: " << BytesPerSample(p.Type) << " bytes, "
+      << (IsSigned(p.Type) ? "signed" : "unsigned") << "\n"
+      << "expected size: " << CountText(RawBytes(p.Frame, p.Type), "byte") << "\n";
   const std::int64_t size = InputFile(p.InputPath, "raw file").Size();
   out << "actual size: "
       << (size < 0 ? std::string("unknown (not a regular file)")
-                   : Plural(static_cast<std::uint64_t>(size), "byte"))
+                   : CountText(static_cast<std::uint64_t>(size), "byte"))
       << "\n" << std::flush;
-  const auto range = ScanRawFile(p, progress);
+  const auto range = ScanRawFile(p.InputPath, p.Frame, p.Type, progress);
   out << "value range: "
       << (range ? IntToStr(range->Minimum) + " to " + IntToStr(range->Maximum)
                 : std::string("none (no samples)"))
@@ -328,7 +330,7 @@ int Inform(const Job& job, const Console& console, const ConversionProgress& pro
 }
 
 int Convert(const Job& job, const Console& console, const ConversionProgress& progress,
-            const StreamingLayout& layout) {
+            const PipelineLayout& layout) {
   const ConversionParameters& p = job.parameters;
   if (job.recentred) {
     console.Err << kProgram << ": re-centred lower-left corner: xllcorner "
@@ -344,7 +346,7 @@ int Convert(const Job& job, const Console& console, const ConversionProgress& pr
 }  // namespace
 
 int RunCommandLine(const std::vector<std::string>& arguments, const Console& console,
-                   const StreamingLayout& layout) {
+                   const PipelineLayout& layout) {
   Options options;
   std::optional<Job> job;
   try {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "streaming_conversion.h"
+#include "ascii_grid_writer.h"
 
 namespace tarnelo::cli {
 
@@ -30,6 +30,6 @@ struct Console {
 // its exit code. Errors go to console.Err as one line naming the file or
 // option at fault.
 int RunCommandLine(const std::vector<std::string>& arguments, const Console& console,
-                   const StreamingLayout& layout = {});
+                   const PipelineLayout& layout = {});
 
 }  // namespace tarnelo::cli

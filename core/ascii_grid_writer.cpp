@@ -1,218 +1,302 @@
 #include "ascii_grid_writer.h"
 
-#include <array>
-#include <bit>
-#include <charconv>
+#include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
+#include <utility>
+#include <vector>
 
-#include "conversion_state.h"
-#include "errors.h"
-#include "number_text.h"
+#include "ascii_grid_text.h"
+#include "output_file.h"
 
 namespace tarnelo {
 
 namespace {
 
-constexpr std::size_t kBufferBytes = std::size_t{1} << 20;
-constexpr std::size_t kChunkSamples = 4096;  // kChunkSamples * kMaxSampleChars < kBufferBytes
+// Where the formatting tasks take their samples from.
+class SampleSource {
+ public:
+  virtual ~SampleSource() = default;
+  // Samples first .. first + count - 1 of the frame, in file order, into
+  // `out`. Called from several threads at once.
+  virtual void Fetch(std::uint64_t first, std::size_t count, std::int32_t* out) = 0;
+  // The work is being abandoned: end any waiting inside Fetch.
+  virtual void Abandon() noexcept {}
+};
 
-// Integer parts are written four digits at a time from a table: the 40 KB
-// stay in the first- or second-level cache, and the integer part of a
-// realistic elevation in any unit is below 10^4, so one look-up does it.
-// Each entry holds the digits without leading zeros, the first in the lowest
-// byte, so the number of leading zero bytes tells its length.
-constexpr auto kQuads = [] {
-  std::array<std::uint32_t, 10000> quads{};
-  for (std::uint32_t n = 0; n < 10000; ++n) {
-    std::uint32_t entry = 0;
-    std::uint32_t rest = n;
-    do {
-      entry = entry << 8 | ('0' + rest % 10);
-      rest /= 10;
-    } while (rest > 0);
-    quads[n] = entry;
-  }
-  return quads;
-}();
+class GridSource : public SampleSource {
+ public:
+  GridSource(const IntGrid& grid, std::int32_t columns)
+      : grid_(grid), columns_(static_cast<std::uint64_t>(columns)) {}
 
-// "." then the Places decimals of the fraction, zeros up to six, and the TAB,
-// as one 8-byte word for each fraction.
-template <int Places>
-constexpr auto kFractions = [] {
-  constexpr std::size_t kCount = Places == 0 ? 1 : Places == 1 ? 10 : Places == 2 ? 100 : 1000;
-  std::array<std::uint64_t, kCount> fractions{};
-  for (std::size_t f = 0; f < kCount; ++f) {
-    char text[8] = {'.', '0', '0', '0', '0', '0', '0', '\t'};
-    std::size_t rest = f;
-    for (int i = Places; i > 0; --i) {
-      text[i] = static_cast<char>('0' + rest % 10);
-      rest /= 10;
+  void Fetch(std::uint64_t first, std::size_t count, std::int32_t* out) override {
+    while (count > 0) {
+      const std::uint64_t column = first % columns_;
+      const auto run = static_cast<std::size_t>(std::min<std::uint64_t>(columns_ - column, count));
+      std::memcpy(out, grid_[static_cast<std::size_t>(first / columns_)] + column,
+                  run * sizeof(std::int32_t));
+      out += run;
+      first += run;
+      count -= run;
     }
-    std::uint64_t word = 0;
-    for (int i = 7; i >= 0; --i) word = word << 8 | static_cast<unsigned char>(text[i]);
-    fractions[f] = word;
   }
-  return fractions;
-}();
 
-// The tables keep the first character in the lowest byte; these stores put it
-// first in memory on any host.
-inline void Store4(char* out, std::uint32_t bytes) {
-  if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap32(bytes);
-  std::memcpy(out, &bytes, 4);
-}
-inline void Store8(char* out, std::uint64_t bytes) {
-  if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
-  std::memcpy(out, &bytes, 8);
-}
+ private:
+  const IntGrid& grid_;
+  const std::uint64_t columns_;
+};
 
-// n < 10^4 without leading zeros. Stores 4 bytes; the ones past the digits
-// are overwritten by what follows.
-inline char* WriteLeadingQuad(char* out, std::uint32_t n) {
-  const std::uint32_t entry = kQuads[n];
-  Store4(out, entry);
-  return out + 4 - std::countl_zero(entry) / 8;
-}
-
-// The same four digits with their leading zeros, for the lower parts of
-// larger numbers; only those touch this table.
-constexpr auto kFullQuads = [] {
-  std::array<std::uint32_t, 10000> quads{};
-  for (std::uint32_t n = 0; n < 10000; ++n) {
-    quads[n] = ('0' + n / 1000) | ('0' + n / 100 % 10) << 8 | ('0' + n / 10 % 10) << 16 |
-               ('0' + n % 10) << 24;
+class RawFileSource : public SampleSource {
+ public:
+  explicit RawFileSource(RawSampleReader& reader) : reader_(reader) {}
+  void Fetch(std::uint64_t first, std::size_t count, std::int32_t* out) override {
+    reader_.Read(first, count, out);
   }
-  return quads;
-}();
+  void Abandon() noexcept override { reader_.Abandon(); }
 
-inline char* WriteFullQuad(char* out, std::uint32_t n) {
-  Store4(out, kFullQuads[n]);
-  return out + 4;
+ private:
+  RawSampleReader& reader_;
+};
+
+// Blocks in flight: one being written while the next ones are formatted.
+constexpr std::size_t kBlocksInFlight = 4;
+
+struct Block {
+  // Left uninitialised: zeroing would touch every page once more, and each
+  // first touch is a page fault; the tasks fill them.
+  std::unique_ptr<std::int32_t[]> samples;
+  std::unique_ptr<char[]> text;      // one fixed-size region per part
+  std::vector<std::size_t> lengths;  // bytes of text in each region
+  std::uint64_t first = 0;           // index in the frame of the block's first sample
+  std::size_t count = 0;
+  // Guarded by the pipeline's mutex.
+  std::size_t partsLeft = 0;
+  std::exception_ptr error;  // of the earliest failed part
+  std::size_t errorPart = 0;
+};
+
+// Fetches and formats the parts of submitted blocks on its own threads, so
+// the caller is free to write.
+class FormattingPipeline {
+ public:
+  FormattingPipeline(SampleSource& source, std::int32_t columns, std::int32_t divisor,
+                     std::size_t partSamples, int threads)
+      : source_(source),
+        columns_(static_cast<std::uint64_t>(columns)),
+        divisor_(divisor),
+        partSamples_(partSamples),
+        // A sample takes at most kMaxSampleChars, and may end a line.
+        partCapacity_(partSamples * (kMaxSampleChars + 2)) {
+    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+  }
+
+  ~FormattingPipeline() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+      queue_.clear();
+    }
+    source_.Abandon();
+    work_.notify_all();
+    for (auto& thread : threads_) thread.join();
+  }
+
+  FormattingPipeline(const FormattingPipeline&) = delete;
+  FormattingPipeline& operator=(const FormattingPipeline&) = delete;
+
+  std::size_t Parts(std::size_t samples) const { return (samples + partSamples_ - 1) / partSamples_; }
+  std::size_t TextCapacity(std::size_t samples) const { return Parts(samples) * partCapacity_; }
+  const char* PartText(const Block& block, std::size_t part) const {
+    return block.text.get() + part * partCapacity_;
+  }
+
+  void Submit(Block& block) {
+    const std::size_t parts = Parts(block.count);
+    {
+      std::lock_guard lock(mutex_);
+      block.partsLeft = parts;
+      block.error = nullptr;
+      for (std::size_t part = 0; part < parts; ++part) queue_.emplace_back(&block, part);
+    }
+    work_.notify_all();
+  }
+
+  // Waits until every part of the block is formatted; raises the failure of
+  // its earliest failed part.
+  void WaitFormatted(Block& block) {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [&] { return block.partsLeft == 0; });
+    if (block.error) std::rethrow_exception(block.error);
+  }
+
+ private:
+  void Work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      work_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+      if (stop_) return;
+      const auto [block, part] = queue_.front();
+      queue_.pop_front();
+      lock.unlock();
+      std::exception_ptr error;
+      try {
+        Format(*block, part);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      lock.lock();
+      if (error && (!block->error || part < block->errorPart)) {
+        block->error = error;
+        block->errorPart = part;
+      }
+      if (--block->partsLeft == 0) done_.notify_all();
+    }
+  }
+
+  void Format(Block& block, std::size_t part) {
+    const std::size_t start = part * partSamples_;
+    std::size_t left = std::min(partSamples_, block.count - start);
+    std::int32_t* const samples = block.samples.get() + start;
+    std::uint64_t position = block.first + start;
+    source_.Fetch(position, left, samples);
+    const std::int32_t* next = samples;
+    char* const begin = block.text.get() + part * partCapacity_;
+    char* out = begin;
+    while (left > 0) {
+      const std::uint64_t lineLeft = columns_ - position % columns_;
+      const std::size_t run = static_cast<std::size_t>(std::min<std::uint64_t>(lineLeft, left));
+      out = FormatSamples(out, next, run, divisor_);
+      next += run;
+      position += run;
+      left -= run;
+      if (position % columns_ == 0) out = FormatLineEnd(out);
+    }
+    block.lengths[part] = static_cast<std::size_t>(out - begin);
+  }
+
+  SampleSource& source_;
+  const std::uint64_t columns_;
+  const std::int32_t divisor_;
+  const std::size_t partSamples_;
+  const std::size_t partCapacity_;
+  std::mutex mutex_;
+  std::condition_variable work_;
+  std::condition_variable done_;
+  std::deque<std::pair<Block*, std::size_t>> queue_;
+  bool stop_ = false;
+  std::vector<std::thread> threads_;
+};
+
+int ThreadCount(const PipelineLayout& layout) {
+  if (layout.Threads > 0) return layout.Threads;
+  const unsigned cores = std::thread::hardware_concurrency();
+  // Beyond a few threads the disk, not the formatting, sets the pace.
+  return static_cast<int>(std::clamp(cores, 1u, 4u));
 }
 
-inline char* WriteUnsigned(char* out, std::uint32_t n) {
-  if (n < 10000) [[likely]] return WriteLeadingQuad(out, n);
-  const std::uint32_t high = n / 10000;
-  if (high < 10000) {
-    out = WriteLeadingQuad(out, high);
-  } else {
-    out = WriteLeadingQuad(out, high / 10000);
-    out = WriteFullQuad(out, high % 10000);
+// Lines of no samples: the document is the header and one line end per line.
+void WriteEmptyLines(AtomicOutputFile& file, std::int32_t lines, const ConversionProgress& progress,
+                     const std::string& whatStopped) {
+  constexpr std::uint64_t kLinesAtATime = 1 << 16;
+  std::string lineEnds;
+  for (std::uint64_t i = 0; i < kLinesAtATime; ++i) lineEnds += "\r\n";
+  const auto total = static_cast<std::uint64_t>(lines);
+  for (std::uint64_t done = 0; done < total;) {
+    const std::uint64_t count = std::min(kLinesAtATime, total - done);
+    file.Write(lineEnds.data(), static_cast<std::size_t>(count * 2));
+    done += count;
+    ReportProgress(progress, done, total, whatStopped);
   }
-  return WriteFullQuad(out, n % 10000);
 }
 
-// Divisor 10^Places: the quotient is the sample with its decimal point moved,
-// so integer arithmetic gives the exact text without any floating point.
-template <int Places>
-char* FormatScaled(char* out, const std::int32_t* samples, std::size_t count) {
-  constexpr std::uint32_t kDivisor = Places == 0 ? 1 : Places == 1 ? 10 : Places == 2 ? 100 : 1000;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::int32_t v = samples[i];
-    // Magnitude in unsigned arithmetic, so -2147483648 is no overflow.
-    const std::uint32_t magnitude =
-        v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
-    *out = '-';
-    out += v < 0;
-    const std::uint32_t whole = magnitude / kDivisor;
-    out = WriteUnsigned(out, whole);
-    Store8(out, kFractions<Places>[magnitude - whole * kDivisor]);
-    out += 8;
-  }
-  return out;
-}
+// The whole document into `file`, which the caller commits.
+void WriteDocument(AtomicOutputFile& file, const ConversionParameters& parameters,
+                   SampleSource& source, const ConversionProgress& progress,
+                   const PipelineLayout& layout, const std::string& whatStopped) {
+  const FrameSize frame = parameters.Frame;
+  const std::string header = FormatHeader(frame.Columns, frame.Lines, parameters.XllCorner,
+                                          parameters.YllCorner, parameters.CellSize);
+  file.Write(header.data(), header.size());
 
-char* FormatDivided(char* out, const std::int32_t* samples, std::size_t count,
-                    std::int32_t divisor) {
-  const double d = static_cast<double>(divisor);
-  for (std::size_t i = 0; i < count; ++i) {
-    const double value = static_cast<double>(samples[i]) / d;
-    out = std::to_chars(out, out + kMaxSampleChars - 1, value, std::chars_format::fixed, 6).ptr;
-    *out++ = '\t';
+  const std::uint64_t total =
+      static_cast<std::uint64_t>(frame.Lines) * static_cast<std::uint64_t>(frame.Columns);
+  if (frame.Columns == 0) {
+    WriteEmptyLines(file, frame.Lines, progress, whatStopped);
+    return;
   }
-  return out;
+  if (total == 0) return;
+  const std::size_t blockSamples = static_cast<std::size_t>(
+      std::min<std::uint64_t>(std::max<std::size_t>(layout.BlockSamples, 1), total));
+  const std::size_t partSamples = std::max<std::size_t>(layout.PartSamples, 1);
+  // The blocks outlive the pipeline, whose threads may still hold parts of
+  // them when a failure unwinds.
+  std::vector<Block> blocks(kBlocksInFlight);
+  FormattingPipeline pipeline(source, frame.Columns, UnitDivisor(parameters.Unit), partSamples,
+                              ThreadCount(layout));
+  for (Block& block : blocks) {
+    block.samples.reset(new std::int32_t[blockSamples]);
+    block.text.reset(new char[pipeline.TextCapacity(blockSamples)]);
+    block.lengths.resize(pipeline.Parts(blockSamples));
+  }
+
+  std::uint64_t submitted = 0;
+  std::deque<Block*> inFlight;
+  const auto submit = [&](Block& block) {
+    block.first = submitted;
+    block.count = static_cast<std::size_t>(std::min<std::uint64_t>(blockSamples, total - submitted));
+    submitted += block.count;
+    pipeline.Submit(block);
+    inFlight.push_back(&block);
+  };
+  for (Block& block : blocks) {
+    if (submitted < total) submit(block);
+  }
+  std::uint64_t written = 0;
+  while (!inFlight.empty()) {
+    Block& block = *inFlight.front();
+    inFlight.pop_front();
+    pipeline.WaitFormatted(block);
+    for (std::size_t part = 0; part < pipeline.Parts(block.count); ++part) {
+      file.Write(pipeline.PartText(block, part), block.lengths[part]);
+    }
+    written += block.count;
+    ReportProgress(progress, written, total, whatStopped);
+    if (submitted < total) submit(block);
+  }
 }
 
 }  // namespace
 
-std::string FormatFixedSix(double value) {
-  // Enough for the largest double in fixed notation with six decimals.
-  char buffer[400];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
-  return std::string(buffer, result.ptr);
-}
-
-char* FormatSamples(char* out, const std::int32_t* samples, std::size_t count,
-                    std::int32_t divisor) {
-  switch (divisor) {
-    case 1: return FormatScaled<0>(out, samples, count);
-    case 10: return FormatScaled<1>(out, samples, count);
-    case 100: return FormatScaled<2>(out, samples, count);
-    case 1000: return FormatScaled<3>(out, samples, count);
-    default: return FormatDivided(out, samples, count, divisor);
+void WriteAsciiGrid(const ConversionParameters& parameters, const IntGrid& grid,
+                    const ConversionProgress& progress, const PipelineLayout& layout) {
+  const FrameSize frame = parameters.Frame;
+  CheckFrameSize(frame, "the frame size for output file " + DescribeFile(parameters.OutputPath));
+  if (grid.Lines() < static_cast<std::size_t>(frame.Lines)) {
+    throw std::logic_error("WriteAsciiGrid called with a grid smaller than the frame");
   }
+  GridSource source(grid, frame.Columns);
+  AtomicOutputFile file(parameters.OutputPath, "output file");
+  WriteDocument(file, parameters, source, progress, layout,
+                "writing output file " + DescribeFile(parameters.OutputPath) + " stopped");
+  file.Commit();
 }
 
-AsciiGridWriter::AsciiGridWriter(const std::string& path, std::int32_t divisor)
-    : file_(path, "output file"), divisor_(divisor), buffer_(new char[kBufferBytes]) {}
-
-void AsciiGridWriter::Append(const std::string& text) {
-  if (kBufferBytes - used_ < text.size()) Flush();
-  std::memcpy(buffer_.get() + used_, text.data(), text.size());
-  used_ += text.size();
-}
-
-void AsciiGridWriter::Flush() {
-  file_.Write(buffer_.get(), used_);
-  used_ = 0;
-}
-
-std::string FormatHeader(std::int32_t columns, std::int32_t lines, double xll, double yll,
-                         double cellsize) {
-  return "ncols " + IntToStr(columns) + "\r\n" +
-         "nrows " + IntToStr(lines) + "\r\n" +
-         "xllcorner " + FormatFixedSix(xll) + "\r\n" +
-         "yllcorner " + FormatFixedSix(yll) + "\r\n" +
-         "cellsize " + FormatFixedSix(cellsize) + "\r\n" +
-         "nodata_value -9999.9999\r\n";
-}
-
-void AsciiGridWriter::WriteHeader(std::int32_t columns, std::int32_t lines, double xll, double yll,
-                                  double cellsize) {
-  Append(FormatHeader(columns, lines, xll, yll, cellsize));
-}
-
-void AsciiGridWriter::WriteLine(const std::int32_t* samples, std::size_t count) {
-  while (count > 0) {
-    const std::size_t chunk = count < kChunkSamples ? count : kChunkSamples;
-    if (kBufferBytes - used_ < chunk * kMaxSampleChars + 2) Flush();
-    char* const start = buffer_.get() + used_;
-    used_ += static_cast<std::size_t>(FormatSamples(start, samples, chunk, divisor_) - start);
-    samples += chunk;
-    count -= chunk;
-  }
-  if (kBufferBytes - used_ < 2) Flush();
-  used_ = static_cast<std::size_t>(FormatLineEnd(buffer_.get() + used_) - buffer_.get());
-}
-
-void AsciiGridWriter::Commit() {
-  Flush();
-  file_.Commit();
-}
-
-void ConversionState::WriteAsciiGrid(double xll, double yll, double cellsize) const {
-  CheckFrameSize(LineCount, ColumnCount, "the frame size for output file " + DescribeFile(OutputPath));
-  if (LineCount > 0 && (!Grid || Grid->Lines() < static_cast<std::size_t>(LineCount))) {
-    throw std::logic_error("WriteAsciiGrid called without a loaded grid");
-  }
-  AsciiGridWriter writer(OutputPath, ScaleDivisor);
-  writer.WriteHeader(ColumnCount, LineCount, xll, yll, cellsize);
-  for (std::int32_t i = 0; i < LineCount; ++i) {
-    writer.WriteLine((*Grid)[i], static_cast<std::size_t>(ColumnCount));
-  }
-  writer.Commit();
+void ConvertRawFile(const ConversionParameters& parameters, const ConversionProgress& progress,
+                    const PipelineLayout& layout) {
+  RawSampleReader reader(parameters.InputPath, parameters.Frame, parameters.Type);
+  RawFileSource source(reader);
+  AtomicOutputFile file(parameters.OutputPath, "output file");
+  WriteDocument(file, parameters, source, progress, layout,
+                "conversion of raw file " + DescribeFile(parameters.InputPath) +
+                    " stopped; output file " + DescribeFile(parameters.OutputPath) +
+                    " not written");
+  file.Commit();
 }
 
 }  // namespace tarnelo

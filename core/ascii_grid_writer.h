@@ -1,57 +1,39 @@
-// ESRI ASCII grid output: six header lines, then one line per grid line with
-// every sample divided by the unit divisor, each followed by a TAB; CR LF
-// ends every line.
+// Writing an ESRI ASCII grid. One pipeline serves both front ends: formatting
+// tasks on several threads each fetch and format a part of the samples, while
+// the calling thread only writes the finished text in order. The samples come
+// from a grid in memory (the desktop program) or straight from the raw file
+// (the batch converter, whose memory then stays flat whatever the DEM's size).
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <memory>
-#include <string>
 
-#include "file_io.h"
+#include "conversion_parameters.h"
+#include "grid.h"
+#include "progress.h"
 
 namespace tarnelo {
 
-// Fixed notation with exactly six decimals, correctly rounded; independent of
-// the locale.
-std::string FormatFixedSix(double value);
-
-// Formats `count` samples, each divided by `divisor` and followed by a TAB,
-// into `out`, which must have room for count * kMaxSampleChars bytes.
-// Returns the end of the text written.
-inline constexpr std::size_t kMaxSampleChars = 32;
-char* FormatSamples(char* out, const std::int32_t* samples, std::size_t count,
-                    std::int32_t divisor);
-
-// Ends a line: CR LF. Returns the end of the text written.
-inline char* FormatLineEnd(char* out) {
-  out[0] = '\r';
-  out[1] = '\n';
-  return out + 2;
-}
-
-// The six header lines, each ended by CR LF.
-std::string FormatHeader(std::int32_t columns, std::int32_t lines, double xll, double yll,
-                         double cellsize);
-
-// Writes one document, line by line, through a large buffer; the file
-// replaces `path` only when Commit() succeeds.
-class AsciiGridWriter {
- public:
-  AsciiGridWriter(const std::string& path, std::int32_t divisor);
-  void WriteHeader(std::int32_t columns, std::int32_t lines, double xll, double yll,
-                   double cellsize);
-  void WriteLine(const std::int32_t* samples, std::size_t count);
-  void Commit();
-
- private:
-  void Append(const std::string& text);
-  void Flush();
-
-  AtomicOutputFile file_;
-  std::int32_t divisor_;
-  std::unique_ptr<char[]> buffer_;
-  std::size_t used_ = 0;
+// How the work is cut up. The output never depends on it; tests make the
+// pieces tiny so that they fall in the middle of lines. Small blocks keep the
+// buffers of the blocks in flight within the caches, so the text is still
+// there when it is written, and few pages are ever touched (a first touch is
+// a page fault).
+struct PipelineLayout {
+  std::size_t BlockSamples = std::size_t{1} << 16;  // written at a time
+  std::size_t PartSamples = std::size_t{1} << 14;   // fetched and formatted by one task
+  int Threads = 0;  // formatting threads; 0: one per core, within reason
 };
+
+// Writes `grid` (Frame.Lines rows of Frame.Columns samples) to OutputPath,
+// with the unit, corner and cell size of `parameters`. The output replaces
+// OutputPath only once it is complete; any failure raises ConversionError.
+void WriteAsciiGrid(const ConversionParameters& parameters, const IntGrid& grid,
+                    const ConversionProgress& progress = {}, const PipelineLayout& layout = {});
+
+// Writes the ESRI ASCII grid of the raw file InputPath without holding its
+// grid: the same bytes as ReadRawGrid followed by WriteAsciiGrid. The raw
+// file is size-checked before the output is created.
+void ConvertRawFile(const ConversionParameters& parameters, const ConversionProgress& progress = {},
+                    const PipelineLayout& layout = {});
 
 }  // namespace tarnelo

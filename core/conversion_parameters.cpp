@@ -1,7 +1,5 @@
 #include "conversion_parameters.h"
 
-#include "conversion_state.h"
-
 namespace tarnelo {
 
 namespace {
@@ -30,21 +28,21 @@ std::optional<LengthUnit> UnitFromName(std::string_view name) {
   return std::nullopt;
 }
 
-std::optional<int> SampleWidthForFilter(int filterIndex) {
-  if (filterIndex == 1) return 4;
-  if (filterIndex == 2) return 2;
+std::optional<SampleType> SampleTypeForFilter(int filterIndex) {
+  if (filterIndex == 1) return SampleType::Int32;
+  if (filterIndex == 2) return SampleType::UInt16;
   return std::nullopt;
 }
 
-int SampleWidthFromAnswer(std::int32_t sampleBytes) { return sampleBytes == 2 ? 2 : 4; }
-
-std::optional<int> SampleWidthForName(std::string_view name) {
-  if (EndsWith(name, "_m2.raw")) return 2;
-  if (EndsWith(name, "_m4.raw")) return 4;
-  return std::nullopt;
+SampleType SampleTypeFromAnswer(std::optional<SampleType> answer) {
+  return answer.value_or(SampleType::Int32);
 }
 
-std::string FrameSizeFileName(const std::string& rawName) { return ChangeFileExt(rawName, ".txt"); }
+std::optional<SampleType> SampleTypeForName(std::string_view name) {
+  if (EndsWith(name, "_m2.raw")) return SampleType::UInt16;
+  if (EndsWith(name, "_m4.raw")) return SampleType::Int32;
+  return std::nullopt;
+}
 
 std::string OutputNameFromSaveDialog(const std::string& name) { return name + ".asc"; }
 
@@ -56,12 +54,6 @@ void ConversionParameters::SetGeoreference(const GeoreferenceRecord& record) {
   XllCorner = record.XMin;
   YllCorner = record.YMin;
   CellSize = record.PixelSize;
-}
-
-std::uint64_t ConversionParameters::RawBytes() const {
-  if (Frame.Lines < 0 || Frame.Columns < 0) return 0;
-  return static_cast<std::uint64_t>(Frame.Lines) * static_cast<std::uint64_t>(Frame.Columns) *
-         static_cast<std::uint64_t>(SampleBytes == 2 ? 2 : 4);
 }
 
 }  // namespace tarnelo

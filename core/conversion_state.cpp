@@ -1,22 +1,25 @@
 #include "conversion_state.h"
 
-#include <algorithm>
+#include <stdexcept>
 
-#include "errors.h"
-#include "number_text.h"
+#include "ascii_grid_writer.h"
+#include "frame_size_file.h"
 
 namespace tarnelo {
 
-std::optional<ValueRange> ScanValueRange(const IntGrid& grid, std::int32_t lines,
-                                         std::int32_t columns) {
-  if (lines <= 0 || columns <= 0) return std::nullopt;
-  ValueRange range{grid[0][0], grid[0][0]};
-  for (std::int32_t i = 0; i < lines; ++i) {
-    const auto [low, high] = std::minmax_element(grid[i], grid[i] + columns);
-    range.Minimum = std::min(range.Minimum, *low);
-    range.Maximum = std::max(range.Maximum, *high);
-  }
-  return range;
+bool ConversionState::ReadFrameSizeFile() {
+  const auto frame = ReadFrameSize(SidecarFileName);
+  if (!frame) return false;
+  LineCount = frame->Lines;
+  ColumnCount = frame->Columns;
+  return true;
+}
+
+void ConversionState::WriteFrameSizeFile() const { WriteFrameSize(SidecarFileName, Frame()); }
+
+void ConversionState::LoadRawGrid(SampleType type) {
+  FreeGrid();
+  Grid = ReadRawGrid(InputPath, Frame(), type);
 }
 
 std::optional<ValueRange> ConversionState::ScanValueRange() const {
@@ -24,11 +27,20 @@ std::optional<ValueRange> ConversionState::ScanValueRange() const {
   return tarnelo::ScanValueRange(*Grid, LineCount, ColumnCount);
 }
 
-void CheckFrameSize(std::int32_t lines, std::int32_t columns, const std::string& source) {
-  if (lines >= 0 && columns >= 0) return;
-  throw ConversionError("negative frame size in " + source + ": " + IntToStr(lines) +
-                        " lines and " + IntToStr(columns) +
-                        " columns; both counts must be 0 or more");
+ConversionParameters ConversionState::Parameters(SampleType type) const {
+  ConversionParameters parameters;
+  parameters.InputPath = InputPath;
+  parameters.FrameSizePath = SidecarFileName;
+  parameters.OutputPath = OutputPath;
+  parameters.Frame = Frame();
+  parameters.Type = type;
+  if (ScaleDivisor) parameters.Unit = *ScaleDivisor;
+  return parameters;
+}
+
+void ConversionState::WriteAsciiGrid(const ConversionParameters& parameters) const {
+  if (!Grid) throw std::logic_error("WriteAsciiGrid called without a loaded grid");
+  tarnelo::WriteAsciiGrid(parameters, *Grid);
 }
 
 }  // namespace tarnelo

@@ -1,6 +1,7 @@
-// What one conversion carries from the Open dialog to the written grid. The
-// main window derives from this class, so the dialogs reach these fields
-// through it while the user types or clicks.
+// What one conversion carries from the Open dialog to the written grid: the
+// desktop program's view of a run. The main window derives from this class,
+// so the dialogs reach these fields through it while the user types or
+// clicks. The methods are thin calls into the rest of the core.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "conversion_parameters.h"
 #include "grid.h"
 
 namespace tarnelo {
@@ -18,12 +20,13 @@ class ConversionState {
   std::string SidecarFileName;  // the raw input's frame-size file
   std::string InputPath;
   std::string OutputPath;
-  std::unique_ptr<WordSampleGrid> WordGrid;  // only during a 2-byte load
-  std::unique_ptr<IntGrid> Grid;             // from the load to the end of a run
+  std::unique_ptr<IntGrid> Grid;  // from the load to the end of a run
   std::int32_t LineCount = 0;
   std::int32_t ColumnCount = 0;
-  std::int32_t SampleBytes = 0;
-  std::int32_t ScaleDivisor = 0;
+  // The sample-width dialog's answer; none until one of its buttons is clicked.
+  std::optional<SampleType> SampleBytes;
+  // The dynamic scale dialog's unit; none until one of its buttons is clicked.
+  std::optional<LengthUnit> ScaleDivisor;
 
   // Reads LineCount and ColumnCount from SidecarFileName. False, with nothing
   // changed, when the file cannot be opened; an error when it does not begin
@@ -31,23 +34,20 @@ class ConversionState {
   bool ReadFrameSizeFile();
   // Writes LineCount and ColumnCount to SidecarFileName.
   void WriteFrameSizeFile() const;
-  // Reads InputPath into Grid as `width`-byte samples (2: unsigned, else signed 4).
-  void LoadRawGrid(int width);
+  // Reads InputPath into Grid as samples of `type`. A failed load leaves no grid.
+  void LoadRawGrid(SampleType type);
   // Smallest and largest sample of Grid; nothing when it holds no sample.
   std::optional<ValueRange> ScanValueRange() const;
-  // Writes Grid to OutputPath as an ESRI ASCII grid.
-  void WriteAsciiGrid(double xll, double yll, double cellsize) const;
+  // What the writer needs of this run: the paths, the frame size, `type`,
+  // and the unit once one is chosen. The caller adds the georeference.
+  ConversionParameters Parameters(SampleType type) const;
+  // Writes Grid to `parameters.OutputPath` as an ESRI ASCII grid.
+  void WriteAsciiGrid(const ConversionParameters& parameters) const;
   // Ends a run's use of the grid.
   void FreeGrid() noexcept { FreeIntGrid(Grid); }
+
+ private:
+  FrameSize Frame() const { return FrameSize{LineCount, ColumnCount}; }
 };
-
-// `name` with its extension replaced by `extension` (which includes the
-// period): the extension starts at the last period that follows every folder
-// separator ('/', '\\') and drive colon; without one, `extension` is appended.
-std::string ChangeFileExt(const std::string& name, const std::string& extension);
-
-// Refuses negative counts before anything is allocated, read or written.
-// `source` says where the counts came from, for the message.
-void CheckFrameSize(std::int32_t lines, std::int32_t columns, const std::string& source);
 
 }  // namespace tarnelo

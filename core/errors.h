@@ -14,6 +14,12 @@ class ConversionError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The caller's progress callback stopped the work; nothing was written.
+class ConversionCancelled : public ConversionError {
+ public:
+  using ConversionError::ConversionError;
+};
+
 // A per-axis pixel size asked for an axis of zero cells. When only the Y axis
 // fails, the X size was already computed and travels with the error, so a
 // caller can show it before reporting the failure.
@@ -24,8 +30,13 @@ class ZeroDivideError : public std::runtime_error {
   std::optional<double> XSize;
 };
 
-// "path": reason, with the operating system's words for errno.
+// A file name as messages show it: in double quotes.
 std::string DescribeFile(const std::string& path);
+// The operating system's words for errno.
 std::string SystemReason(int errorNumber);
+
+// "cannot <action> <role> "<path>": <reason>".
+[[noreturn]] void RaiseFileError(const char* action, const char* role, const std::string& path,
+                                 int errorNumber);
 
 }  // namespace tarnelo

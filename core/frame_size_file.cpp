@@ -1,12 +1,11 @@
-// The frame-size file: lines then columns, as two decimal integers, beside the
-// raw file whose frame it describes.
-#include <string>
+#include "frame_size_file.h"
 
-#include "conversion_parameters.h"
-#include "conversion_state.h"
+#include <string_view>
+
 #include "errors.h"
-#include "file_io.h"
+#include "input_file.h"
 #include "number_text.h"
+#include "output_file.h"
 
 namespace tarnelo {
 
@@ -14,6 +13,15 @@ std::string ChangeFileExt(const std::string& name, const std::string& extension)
   const std::size_t last = name.find_last_of(".\\:/");
   if (last != std::string::npos && name[last] == '.') return name.substr(0, last) + extension;
   return name + extension;
+}
+
+std::string FrameSizeFileName(const std::string& rawName) { return ChangeFileExt(rawName, ".txt"); }
+
+void CheckFrameSize(FrameSize frame, const std::string& source) {
+  if (frame.Lines >= 0 && frame.Columns >= 0) return;
+  throw ConversionError("negative frame size in " + source + ": " + IntToStr(frame.Lines) +
+                        " lines and " + IntToStr(frame.Columns) +
+                        " columns; both counts must be 0 or more");
 }
 
 namespace {
@@ -49,28 +57,16 @@ std::optional<FrameSize> ReadFrameSize(const std::string& path) {
     throw ConversionError("frame-size file " + DescribeFile(path) +
                           " does not begin with two integers (lines, then columns)");
   }
-  CheckFrameSize(frame.Lines, frame.Columns, "frame-size file " + DescribeFile(path));
+  CheckFrameSize(frame, "frame-size file " + DescribeFile(path));
   return frame;
 }
 
 void WriteFrameSize(const std::string& path, FrameSize frame) {
-  CheckFrameSize(frame.Lines, frame.Columns, "the frame size for " + DescribeFile(path));
+  CheckFrameSize(frame, "the frame size for " + DescribeFile(path));
   const std::string content = IntToStr(frame.Lines) + "\r\n" + IntToStr(frame.Columns) + "\r\n";
   AtomicOutputFile file(path, "frame-size file");
   file.Write(content.data(), content.size());
   file.Commit();
-}
-
-bool ConversionState::ReadFrameSizeFile() {
-  const auto frame = ReadFrameSize(SidecarFileName);
-  if (!frame) return false;
-  LineCount = frame->Lines;
-  ColumnCount = frame->Columns;
-  return true;
-}
-
-void ConversionState::WriteFrameSizeFile() const {
-  WriteFrameSize(SidecarFileName, FrameSize{LineCount, ColumnCount});
 }
 
 }  // namespace tarnelo

@@ -1,66 +1,49 @@
 // The raster held in memory: a table of separately allocated, zero-filled
-// rows, so no single allocation is larger than one line or the row table.
+// rows of signed 32-bit samples, so no single allocation is larger than one
+// line or the row table.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <new>
 #include <optional>
+#include <string>
 #include <vector>
+
+#include "frame_size_file.h"
+#include "raw_samples.h"
 
 namespace tarnelo {
 
-template <typename Sample>
-class RowGrid {
+class IntGrid {
  public:
-  Sample* operator[](std::size_t line) { return rows_[line].get(); }
-  const Sample* operator[](std::size_t line) const { return rows_[line].get(); }
+  std::int32_t* operator[](std::size_t line) { return rows_[line].get(); }
+  const std::int32_t* operator[](std::size_t line) const { return rows_[line].get(); }
   std::size_t Lines() const { return rows_.size(); }
 
   // Null when the table or any row cannot be allocated, or a size is negative;
   // a partly built grid is never returned.
-  static std::unique_ptr<RowGrid> Allocate(std::int32_t columns, std::int32_t lines) noexcept {
-    if (columns < 0 || lines < 0) return nullptr;
-    try {
-      auto grid = std::make_unique<RowGrid>();
-      grid->rows_.resize(static_cast<std::size_t>(lines));
-      for (auto& row : grid->rows_) {
-        row.reset(new (std::nothrow) Sample[static_cast<std::size_t>(columns)]());
-        if (!row) return nullptr;
-      }
-      return grid;
-    } catch (const std::bad_alloc&) {
-      return nullptr;
-    }
-  }
+  static std::unique_ptr<IntGrid> Allocate(std::int32_t columns, std::int32_t lines) noexcept;
 
  private:
-  std::vector<std::unique_ptr<Sample[]>> rows_;
+  std::vector<std::unique_ptr<std::int32_t[]>> rows_;
 };
 
-using IntGrid = RowGrid<std::int32_t>;
-using WordSampleGrid = RowGrid<std::uint16_t>;
-
+// Samples per row first, number of rows second.
 inline std::unique_ptr<IntGrid> AllocIntGrid(std::int32_t columns, std::int32_t lines) noexcept {
   return IntGrid::Allocate(columns, lines);
 }
-inline std::unique_ptr<WordSampleGrid> AllocWordGrid(std::int32_t columns,
-                                                     std::int32_t lines) noexcept {
-  return WordSampleGrid::Allocate(columns, lines);
-}
-// The grids own their rows; releasing is resetting the owner.
-inline void FreeWordGrid(std::unique_ptr<WordSampleGrid>& grid) noexcept { grid.reset(); }
+// The grid owns its rows; releasing is resetting the owner.
 inline void FreeIntGrid(std::unique_ptr<IntGrid>& grid) noexcept { grid.reset(); }
-
-struct ValueRange {
-  std::int32_t Minimum;
-  std::int32_t Maximum;
-};
 
 // Smallest and largest sample of the first `lines` rows of `columns` samples;
 // nothing for a grid without samples.
 std::optional<ValueRange> ScanValueRange(const IntGrid& grid, std::int32_t lines,
                                          std::int32_t columns);
+
+// The whole raw file as a grid of the frame's size; samples of any type are
+// decoded straight into the rows, so nothing but the grid grows with the
+// frame. A grid that does not fit in memory is an error naming its size.
+std::unique_ptr<IntGrid> ReadRawGrid(const std::string& path, FrameSize frame, SampleType type);
 
 }  // namespace tarnelo

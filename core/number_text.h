@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,19 @@ std::string IntToStr(std::int64_t value);
 // exponents -3..15 (value written as 0.d1d2... x 10^e), scientific otherwise
 // ("5E-5"); "INF", "-INF", "NAN" for the special values.
 std::string FloatToStr(double value);
+
+// "1 byte", "3 bytes": a count and its unit, plural unless it is one.
+std::string CountText(std::uint64_t count, const char* unit);
+
+// The rules above without their leniency, for values that arrive as whole
+// words (command-line options), where "30x" or "1e400" must be refused
+// rather than read as 30 or infinity.
+// The whole text is an optional sign and decimal digits, within the signed
+// 32-bit range; otherwise nothing.
+std::optional<std::int32_t> ParseWholeInt(std::string_view text);
+// The whole text is a number as TextToReal reads it (no blanks around it) and
+// its value is finite; otherwise nothing.
+std::optional<double> ParseWholeReal(std::string_view text);
 
 // White space as the C library's isspace() knows it in the C locale.
 constexpr bool IsBlank(char c) {

@@ -44,24 +44,24 @@ TDynamicScaleForm::TDynamicScaleForm(TApplication* owner) : TForm(owner) {
   };
 }
 
-void TDynamicScaleForm::ChooseUnit(TRadioButton* chosen, std::int32_t divisor) {
+void TDynamicScaleForm::ChooseUnit(TRadioButton* chosen, LengthUnit unit) {
   UnitChosen = 1;
   for (TRadioButton* button : {RadioButton1, RadioButton2, RadioButton3, RadioButton4})
     button->SetChecked(button == chosen);
-  MainForm->ScaleDivisor = divisor;
+  MainForm->ScaleDivisor = unit;
 }
 
 void TDynamicScaleForm::RadioButton1Click(TObject*) {
-  ChooseUnit(RadioButton1, UnitDivisor(LengthUnit::Metre));
+  ChooseUnit(RadioButton1, LengthUnit::Metre);
 }
 void TDynamicScaleForm::RadioButton2Click(TObject*) {
-  ChooseUnit(RadioButton2, UnitDivisor(LengthUnit::Decimetre));
+  ChooseUnit(RadioButton2, LengthUnit::Decimetre);
 }
 void TDynamicScaleForm::RadioButton3Click(TObject*) {
-  ChooseUnit(RadioButton3, UnitDivisor(LengthUnit::Centimetre));
+  ChooseUnit(RadioButton3, LengthUnit::Centimetre);
 }
 void TDynamicScaleForm::RadioButton4Click(TObject*) {
-  ChooseUnit(RadioButton4, UnitDivisor(LengthUnit::Millimetre));
+  ChooseUnit(RadioButton4, LengthUnit::Millimetre);
 }
 
 // Without a unit the warning is shown; the OK kind then ends the showing all

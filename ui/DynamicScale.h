@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Forms.h"
+#include "conversion_parameters.h"
 
 namespace tarnelo::ui {
 
@@ -37,7 +38,7 @@ class TDynamicScaleForm : public TForm {
   void BitBtn2Click(TObject* Sender);
 
  private:
-  void ChooseUnit(TRadioButton* chosen, std::int32_t divisor);
+  void ChooseUnit(TRadioButton* chosen, LengthUnit unit);
 };
 
 extern TDynamicScaleForm* DynamicScaleForm;

@@ -126,17 +126,17 @@ void TMainForm::RunConversion() {
     WriteFrameSizeFile();
   }
 
-  // The filter entry decides the sample width, never the file's name.
-  int width;
-  if (const auto fromFilter = SampleWidthForFilter(filterIndex)) {
-    width = *fromFilter;
+  // The filter entry decides the sample type, never the file's name.
+  SampleType type;
+  if (const auto fromFilter = SampleTypeForFilter(filterIndex)) {
+    type = *fromFilter;
   } else {
     NumBytesForm->ShowModal();
     if (NumBytesForm->Cancelled) return;
-    width = SampleWidthFromAnswer(SampleBytes);
+    type = SampleTypeFromAnswer(SampleBytes);
   }
 
-  LoadRawGrid(width);
+  LoadRawGrid(type);
   const auto range = ScanValueRange();
   DynamicScaleForm->MinEdit->SetText(range ? IntToStr(range->Minimum) : std::string());
   DynamicScaleForm->MaxEdit->SetText(range ? IntToStr(range->Maximum) : std::string());
@@ -152,7 +152,11 @@ void TMainForm::RunConversion() {
   if (!SaveDialog->Execute()) return;
   CurrentFileName = SaveDialog->FileName();
   OutputPath = OutputNameFromSaveDialog(CurrentFileName);
-  WriteAsciiGrid(CoordUTMForm->XMin, CoordUTMForm->YMin, CoordUTMForm->PixelSize);
+  // The unit chosen in the dynamic scale dialog and the georeference record
+  // reach the writer through the run's parameters.
+  ConversionParameters parameters = Parameters(type);
+  parameters.SetGeoreference(*CoordUTMForm);
+  WriteAsciiGrid(parameters);
 }
 
 }  // namespace tarnelo::ui

@@ -26,13 +26,13 @@ TNumBytesForm::TNumBytesForm(TApplication* owner) : TForm(owner) {
 void TNumBytesForm::RadioButton1Click(TObject*) {
   RadioButton1->SetChecked(true);
   RadioButton2->SetChecked(false);
-  MainForm->SampleBytes = 2;
+  MainForm->SampleBytes = SampleType::UInt16;
 }
 
 void TNumBytesForm::RadioButton2Click(TObject*) {
   RadioButton1->SetChecked(false);
   RadioButton2->SetChecked(true);
-  MainForm->SampleBytes = 4;
+  MainForm->SampleBytes = SampleType::Int32;
 }
 
 // The OK kind ends the showing by itself once this returns.

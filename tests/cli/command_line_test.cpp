@@ -7,7 +7,7 @@
 
 #include "command_line.h"
 #include "conversion_parameters.h"
-#include "raw_samples.h"
+#include "support/sample_bytes.h"
 #include "support/temp_dir.h"
 
 namespace tarnelo::cli {

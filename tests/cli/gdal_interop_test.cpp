@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "command_line.h"
-#include "raw_samples.h"
+#include "support/sample_bytes.h"
 #include "run_program.h"
 #include "support/temp_dir.h"
 

@@ -2,7 +2,7 @@
 // codes, and standard error quiet when it is no terminal.
 #include <gtest/gtest.h>
 
-#include "raw_samples.h"
+#include "support/sample_bytes.h"
 #include "run_program.h"
 #include "support/temp_dir.h"
 

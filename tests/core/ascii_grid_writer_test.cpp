@@ -7,7 +7,7 @@
 #include <locale>
 #include <vector>
 
-#include "ascii_grid_writer.h"
+#include "ascii_grid_text.h"
 #include "conversion_state.h"
 #include "errors.h"
 #include "support/temp_dir.h"
@@ -33,9 +33,17 @@ class AsciiGrid : public ::testing::Test {
     for (std::size_t i = 0; i < rows.size(); ++i)
       for (std::size_t j = 0; j < rows[i].size(); ++j) (*state.Grid)[i][j] = rows[i][j];
   }
+  // The desktop program's write: the run's parameters with the georeference.
+  void WriteTo(const std::string& path, double xll = 0, double yll = 0, double cellsize = 0) {
+    state.OutputPath = path;
+    ConversionParameters parameters = state.Parameters(SampleType::Int32);
+    parameters.XllCorner = xll;
+    parameters.YllCorner = yll;
+    parameters.CellSize = cellsize;
+    state.WriteAsciiGrid(parameters);
+  }
   std::string Write(double xll, double yll, double cellsize) {
-    state.OutputPath = dir.File("result.asc");
-    state.WriteAsciiGrid(xll, yll, cellsize);
+    WriteTo(dir.File("result.asc"), xll, yll, cellsize);
     return ReadBytes(state.OutputPath);
   }
 };
@@ -52,14 +60,14 @@ const char kExample[] =
 
 TEST_F(AsciiGrid, WritesTheDocumentByteForByte) {
   SetGrid({{12345, -50, 0}, {1, 2, 3}}, 3);
-  state.ScaleDivisor = 100;
+  state.ScaleDivisor = LengthUnit::Centimetre;
   EXPECT_EQ(Write(500, 200, 30), kExample);
   EXPECT_EQ(dir.Listing(), "result.asc");
 }
 
 TEST_F(AsciiGrid, TheBytesDoNotDependOnTheLocale) {
   SetGrid({{12345, -50, 0}, {1, 2, 3}}, 3);
-  state.ScaleDivisor = 100;
+  state.ScaleDivisor = LengthUnit::Centimetre;
   const std::string before = std::setlocale(LC_ALL, nullptr);
   ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr)
       << "the de_DE.UTF-8 locale is missing; scripts/test generates it";
@@ -72,7 +80,7 @@ TEST_F(AsciiGrid, TheBytesDoNotDependOnTheLocale) {
 
 TEST_F(AsciiGrid, EmptyFrames) {
   SetGrid({}, 4);
-  state.ScaleDivisor = 1;
+  state.ScaleDivisor = LengthUnit::Metre;
   EXPECT_EQ(Write(0, 0, 0),
             std::string("ncols 4\r\nnrows 0\r\nxllcorner 0.000000\r\nyllcorner 0.000000\r\n"
                         "cellsize 0.000000\r\n") + kHeaderTail);
@@ -84,7 +92,7 @@ TEST_F(AsciiGrid, EmptyFrames) {
 
 TEST_F(AsciiGrid, HeaderRealsAreRoundedToSixDecimals) {
   SetGrid({}, 0);
-  state.ScaleDivisor = 1;
+  state.ScaleDivisor = LengthUnit::Metre;
   EXPECT_EQ(Write(-505015.25, 2003000.0000004, 1e20),
             std::string("ncols 0\r\nnrows 0\r\nxllcorner -505015.250000\r\n"
                         "yllcorner 2003000.000000\r\ncellsize 100000000000000000000.000000\r\n") +
@@ -173,7 +181,7 @@ TEST_F(AsciiGrid, LongLinesCrossTheBufferBoundaries) {
     (*state.Grid)[0][j] = (*state.Grid)[1][j] = -2000000000 + j;
     expectedLine += FormatFixedSix((-2000000000.0 + j) / 1000) + "\t";
   }
-  state.ScaleDivisor = 1000;
+  state.ScaleDivisor = LengthUnit::Millimetre;
   const std::string text = Write(0, 0, 0);
   const std::size_t body = text.find(kHeaderTail) + sizeof kHeaderTail - 1;
   EXPECT_EQ(text.substr(body), expectedLine + "\r\n" + expectedLine + "\r\n");
@@ -181,7 +189,7 @@ TEST_F(AsciiGrid, LongLinesCrossTheBufferBoundaries) {
 
 TEST_F(AsciiGrid, ReplacesAnExistingFileWithOrdinaryPermissions) {
   SetGrid({{1}}, 1);
-  state.ScaleDivisor = 1;
+  state.ScaleDivisor = LengthUnit::Metre;
   WriteBytes(dir.File("result.asc"), "an older result that is much longer than the new one");
   chmod(dir.File("result.asc").c_str(), 0600);
   const mode_t mask = umask(022);
@@ -196,21 +204,20 @@ TEST_F(AsciiGrid, ReplacesAnExistingFileWithOrdinaryPermissions) {
 
 TEST_F(AsciiGrid, NamesWithAnyCharactersAndAnyLength) {
   SetGrid({{1}}, 1);
-  state.ScaleDivisor = 1;
+  state.ScaleDivisor = LengthUnit::Metre;
   const std::string folder = dir.File(std::string(150, 'd') + " données");
   ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-  state.OutputPath = folder + "/" + std::string(200, 'n') + " modèle ñ.asc";
-  ASSERT_GT(state.OutputPath.size(), 300u);
-  state.WriteAsciiGrid(0, 0, 0);
+  const std::string path = folder + "/" + std::string(200, 'n') + " modèle ñ.asc";
+  ASSERT_GT(path.size(), 300u);
+  WriteTo(path);
   EXPECT_EQ(ReadBytes(state.OutputPath).substr(0, 8), "ncols 1\r");
 }
 
 TEST_F(AsciiGrid, AnOutputThatCannotBeCreatedIsReported) {
   SetGrid({{1}}, 1);
-  state.ScaleDivisor = 1;
-  state.OutputPath = dir.File("missing/result.asc");
+  state.ScaleDivisor = LengthUnit::Metre;
   try {
-    state.WriteAsciiGrid(0, 0, 0);
+    WriteTo(dir.File("missing/result.asc"));
     FAIL() << "no error";
   } catch (const ConversionError& e) {
     EXPECT_STREQ(e.what(), ("cannot create output file \"" + state.OutputPath +
@@ -218,8 +225,7 @@ TEST_F(AsciiGrid, AnOutputThatCannotBeCreatedIsReported) {
   }
   // A folder in the way of the target: the temporary file is removed again.
   ASSERT_EQ(mkdir(dir.File("taken.asc").c_str(), 0755), 0);
-  state.OutputPath = dir.File("taken.asc");
-  EXPECT_THROW(state.WriteAsciiGrid(0, 0, 0), ConversionError);
+  EXPECT_THROW(WriteTo(dir.File("taken.asc")), ConversionError);
   EXPECT_EQ(dir.Listing(), "taken.asc");
 }
 
@@ -227,22 +233,22 @@ TEST_F(AsciiGrid, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
   // A file-size limit makes write() fail as a full disk does.
   SetGrid(std::vector<std::vector<std::int32_t>>(200, std::vector<std::int32_t>(1000, 123456)),
           1000);
-  state.ScaleDivisor = 100;
-  state.OutputPath = dir.File("result.asc");
-  WriteBytes(state.OutputPath, "the good old result");
-  const int code = testing::RunInChild([this] {
+  state.ScaleDivisor = LengthUnit::Centimetre;
+  const std::string path = dir.File("result.asc");
+  WriteBytes(path, "the good old result");
+  const int code = testing::RunInChild([&] {
     testing::LimitFileSize(100000);
     try {
-      state.WriteAsciiGrid(0, 0, 0);
+      WriteTo(path);
       return 1;
     } catch (const ConversionError& e) {
       const std::string expected =
-          "cannot write output file \"" + state.OutputPath + "\": File too large";
+          "cannot write output file \"" + path + "\": File too large";
       return e.what() == expected ? 0 : 2;
     }
   });
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(ReadBytes(state.OutputPath), "the good old result");
+  EXPECT_EQ(ReadBytes(path), "the good old result");
   EXPECT_EQ(dir.Listing(), "result.asc");
 }
 

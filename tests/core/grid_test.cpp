@@ -25,11 +25,8 @@ TEST(Grid, RowsAreSeparateAndZeroFilled) {
   EXPECT_NE((*grid)[0], (*grid)[1]);
   for (int i = 0; i < 2; ++i)
     for (int j = 0; j < 3; ++j) EXPECT_EQ((*grid)[i][j], 0);
-  auto words = AllocWordGrid(4, 1);
-  ASSERT_TRUE(words);
-  EXPECT_EQ((*words)[0][3], 0);
-  FreeWordGrid(words);
-  EXPECT_FALSE(words);
+  FreeIntGrid(grid);
+  EXPECT_FALSE(grid);
 }
 
 TEST(Grid, EmptyShapesAreValidAndImpossibleOnesFail) {

@@ -126,5 +126,27 @@ TEST(FloatToStr, ReadsBackThroughTextToReal) {
   }
 }
 
+TEST(WholeNumberText, IntegersMustBeTheWholeText) {
+  const std::pair<const char*, std::int32_t> good[] = {
+      {"30", 30}, {"+7", 7}, {"-0", 0}, {"007", 7}, {"2147483647", 2147483647},
+      {"-2147483648", std::numeric_limits<std::int32_t>::min()}};
+  for (const auto& [text, value] : good) EXPECT_EQ(ParseWholeInt(text), value) << text;
+  for (const char* text : {"", "-", "+", "30.5", "30.0", "30x", " 30", "30 ", "+-3", "1e3",
+                           "2147483648", "-2147483649", "99999999999999999999"}) {
+    EXPECT_EQ(ParseWholeInt(text), std::nullopt) << text;
+  }
+}
+
+TEST(WholeNumberText, RealsMustBeTheWholeTextAndFinite) {
+  const std::pair<const char*, double> good[] = {
+      {"500000", 500000}, {"-1.5", -1.5}, {".5", 0.5}, {"5.", 5}, {"+1e3", 1000},
+      {"1E-2", 0.01}, {"2000000.25", 2000000.25}};
+  for (const auto& [text, value] : good) EXPECT_EQ(ParseWholeReal(text), value) << text;
+  for (const char* text : {"", ".", "-", "1e", "1e+", "abc", "1,5", " 1", "1 ", "1e400", "0x10",
+                           "inf", "nan", "1.2.3"}) {
+    EXPECT_EQ(ParseWholeReal(text), std::nullopt) << text;
+  }
+}
+
 }  // namespace
 }  // namespace tarnelo

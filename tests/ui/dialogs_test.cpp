@@ -72,11 +72,11 @@ TEST_F(FrameSizeDialog, OkWithoutEditingKeepsCountsReadMeanwhile) {
 }
 
 TEST_F(UiTest, SampleWidthDialog) {
-  // OK with no button checked leaves the width as it was: 0 after start-up.
+  // OK with no button checked leaves the width as it was: none after start-up.
   EXPECT_TRUE(gui::ModalChain().When("NumBytesForm", Press("BitBtn1")).Run([] {
     NumBytesForm->ShowModal();
   }));
-  EXPECT_EQ(MainForm->SampleBytes, 0);
+  EXPECT_EQ(MainForm->SampleBytes, std::nullopt);
 
   // OK after a choice: the width stays, the buttons are shown unchecked next time.
   EXPECT_TRUE(gui::ModalChain()
@@ -88,7 +88,7 @@ TEST_F(UiTest, SampleWidthDialog) {
                           gui::Click(form, "BitBtn1");
                         })
                   .Run([] { NumBytesForm->ShowModal(); }));
-  EXPECT_EQ(MainForm->SampleBytes, 2);
+  EXPECT_EQ(MainForm->SampleBytes, SampleType::UInt16);
   EXPECT_FALSE(NumBytesForm->RadioButton1->Checked());
   EXPECT_FALSE(NumBytesForm->RadioButton2->Checked());
 
@@ -101,7 +101,7 @@ TEST_F(UiTest, SampleWidthDialog) {
                         })
                   .Run([] { NumBytesForm->ShowModal(); }));
   EXPECT_TRUE(NumBytesForm->Cancelled);
-  EXPECT_EQ(MainForm->SampleBytes, 4);
+  EXPECT_EQ(MainForm->SampleBytes, SampleType::Int32);
   bool shownChecked = false;
   EXPECT_TRUE(gui::ModalChain()
                   .When("NumBytesForm",
@@ -126,7 +126,7 @@ TEST_F(UiTest, DynamicScaleUnits) {
                           gui::PressEnter(gui::Find(form, "MinEdit"));
                         })
                   .Run([] { DynamicScaleForm->ShowModal(); }));
-  EXPECT_EQ(MainForm->ScaleDivisor, 1000);
+  EXPECT_EQ(MainForm->ScaleDivisor, LengthUnit::Millimetre);
   EXPECT_EQ(DynamicScaleForm->UnitChosen, 1);
   EXPECT_FALSE(DynamicScaleForm->Cancelled);
 
@@ -139,7 +139,7 @@ TEST_F(UiTest, DynamicScaleUnits) {
                           gui::PressCloseBox(form);
                         })
                   .Run([] { DynamicScaleForm->ShowModal(); }));
-  EXPECT_EQ(MainForm->ScaleDivisor, 10);
+  EXPECT_EQ(MainForm->ScaleDivisor, LengthUnit::Decimetre);
   EXPECT_TRUE(gui::ModalChain()
                   .When("DynamicScaleForm",
                         [](QWidget* form) {
@@ -161,7 +161,7 @@ TEST_F(UiTest, DynamicScaleUnits) {
                   .Run([] { DynamicScaleForm->ShowModal(); }));
   EXPECT_TRUE(DynamicScaleForm->Cancelled);
   EXPECT_EQ(DynamicScaleForm->UnitChosen, 1);
-  EXPECT_EQ(MainForm->ScaleDivisor, 100);
+  EXPECT_EQ(MainForm->ScaleDivisor, LengthUnit::Centimetre);
 }
 
 }  // namespace

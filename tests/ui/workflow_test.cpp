@@ -4,32 +4,17 @@
 #include <QMessageBox>
 
 #include "errors.h"
+#include "support/sample_bytes.h"
 #include "ui_fixture.h"
 
 namespace tarnelo::ui::testing {
 namespace {
 
 using tarnelo::testing::Exists;
+using tarnelo::testing::Int32s;
 using tarnelo::testing::ReadBytes;
+using tarnelo::testing::UInt16s;
 using tarnelo::testing::WriteBytes;
-
-std::string Int32s(std::initializer_list<std::int32_t> samples) {
-  std::string bytes;
-  for (std::int32_t v : samples) {
-    const auto u = static_cast<std::uint32_t>(v);
-    for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((u >> shift) & 0xFF);
-  }
-  return bytes;
-}
-
-std::string UInt16s(std::initializer_list<std::uint16_t> samples) {
-  std::string bytes;
-  for (std::uint16_t v : samples) {
-    bytes += static_cast<char>(v & 0xFF);
-    bytes += static_cast<char>(v >> 8);
-  }
-  return bytes;
-}
 
 const std::string kHeader =
     "ncols 3\r\nnrows 2\r\nxllcorner 500.000000\r\nyllcorner 200.000000\r\ncellsize 30.000000\r\n"
@@ -130,7 +115,7 @@ TEST_F(Workflow, TheGenericFilterAsksForTheSampleWidth) {
       .When("CoordUTMForm", Press("BitBtn1"))
       .When("SaveDialog", Choose(Path("out")));
   Run(chain);
-  EXPECT_EQ(MainForm->SampleBytes, 2);
+  EXPECT_EQ(MainForm->SampleBytes, SampleType::UInt16);
   const std::string text = ReadBytes(Path("out.asc"));
   EXPECT_EQ(text.substr(text.find("-9999.9999\r\n") + 12),
             "1.000000\t2.000000\t3.000000\t4.000000\t\r\n");
@@ -165,7 +150,7 @@ TEST_F(Workflow, OkWithoutAUnitWarnsAndAsksAgain) {
       .When("SaveDialog", Choose(Path("metres")));
   Run(chain);
   EXPECT_EQ(showings, 3);
-  EXPECT_EQ(MainForm->ScaleDivisor, 1);
+  EXPECT_EQ(MainForm->ScaleDivisor, LengthUnit::Metre);
   EXPECT_NE(ReadBytes(Path("metres.asc")).find("12345.000000\t-50.000000\t"), std::string::npos);
 }
 

@@ -1,61 +1,15 @@
-#include "file_io.h"
+#include "output_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <random>
 
 #include "errors.h"
 
 namespace tarnelo {
-
-std::string SystemReason(int errorNumber) { return std::strerror(errorNumber); }
-
-std::string DescribeFile(const std::string& path) { return "\"" + path + "\""; }
-
-namespace {
-
-[[noreturn]] void RaiseFileError(const char* action, const char* role, const std::string& path,
-                                 int errorNumber) {
-  throw ConversionError(std::string("cannot ") + action + " " + role + " " + DescribeFile(path) +
-                        ": " + SystemReason(errorNumber));
-}
-
-}  // namespace
-
-InputFile::InputFile(const std::string& path, const char* role, bool mustOpen)
-    : path_(path), role_(role) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0 && mustOpen) RaiseFileError("open", role_, path_, errno);
-}
-
-InputFile::~InputFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-std::int64_t InputFile::Size() const {
-  struct stat info {};
-  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return -1;
-  return static_cast<std::int64_t>(info.st_size);
-}
-
-std::size_t InputFile::Read(void* data, std::size_t count) {
-  auto* out = static_cast<char*>(data);
-  std::size_t done = 0;
-  while (done < count) {
-    const ssize_t got = ::read(fd_, out + done, count - done);
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      RaiseFileError("read", role_, path_, errno);
-    }
-    done += static_cast<std::size_t>(got);
-  }
-  return done;
-}
 
 AtomicOutputFile::AtomicOutputFile(std::string target, const char* role)
     : target_(std::move(target)), role_(role) {

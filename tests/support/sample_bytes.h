@@ -1,4 +1,5 @@
-// Raw DEM bytes written as literals in the tests.
+// Raw DEM bytes written as literals in the tests: samples in, the little-endian
+// bytes of the file out.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,162 @@
+#include "ascii_grid_text.h"
+
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cstring>
+
+#include "number_text.h"
+
+namespace tarnelo {
+
+namespace {
+
+// Integer parts are written four digits at a time from a table: the 40 KB
+// stay in the first- or second-level cache, and the integer part of a
+// realistic elevation in any unit is below 10^4, so one look-up does it.
+// Each entry holds the digits without leading zeros, the first in the lowest
+// byte, so the number of leading zero bytes tells its length.
+constexpr auto kQuads = [] {
+  std::array<std::uint32_t, 10000> quads{};
+  for (std::uint32_t n = 0; n < 10000; ++n) {
+    std::uint32_t entry = 0;
+    std::uint32_t rest = n;
+    do {
+      entry = entry << 8 | ('0' + rest % 10);
+      rest /= 10;
+    } while (rest > 0);
+    quads[n] = entry;
+  }
+  return quads;
+}();
+
+// "." then the Places decimals of the fraction, zeros up to six, and the TAB,
+// as one 8-byte word for each fraction.
+template <int Places>
+constexpr auto kFractions = [] {
+  constexpr std::size_t kCount = Places == 0 ? 1 : Places == 1 ? 10 : Places == 2 ? 100 : 1000;
+  std::array<std::uint64_t, kCount> fractions{};
+  for (std::size_t f = 0; f < kCount; ++f) {
+    char text[8] = {'.', '0', '0', '0', '0', '0', '0', '\t'};
+    std::size_t rest = f;
+    for (int i = Places; i > 0; --i) {
+      text[i] = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    }
+    std::uint64_t word = 0;
+    for (int i = 7; i >= 0; --i) word = word << 8 | static_cast<unsigned char>(text[i]);
+    fractions[f] = word;
+  }
+  return fractions;
+}();
+
+// The tables keep the first character in the lowest byte; these stores put it
+// first in memory on any host.
+inline void Store4(char* out, std::uint32_t bytes) {
+  if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap32(bytes);
+  std::memcpy(out, &bytes, 4);
+}
+inline void Store8(char* out, std::uint64_t bytes) {
+  if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+  std::memcpy(out, &bytes, 8);
+}
+
+// n < 10^4 without leading zeros. Stores 4 bytes; the ones past the digits
+// are overwritten by what follows.
+inline char* WriteLeadingQuad(char* out, std::uint32_t n) {
+  const std::uint32_t entry = kQuads[n];
+  Store4(out, entry);
+  return out + 4 - std::countl_zero(entry) / 8;
+}
+
+// The same four digits with their leading zeros, for the lower parts of
+// larger numbers; only those touch this table.
+constexpr auto kFullQuads = [] {
+  std::array<std::uint32_t, 10000> quads{};
+  for (std::uint32_t n = 0; n < 10000; ++n) {
+    quads[n] = ('0' + n / 1000) | ('0' + n / 100 % 10) << 8 | ('0' + n / 10 % 10) << 16 |
+               ('0' + n % 10) << 24;
+  }
+  return quads;
+}();
+
+inline char* WriteFullQuad(char* out, std::uint32_t n) {
+  Store4(out, kFullQuads[n]);
+  return out + 4;
+}
+
+inline char* WriteUnsigned(char* out, std::uint32_t n) {
+  if (n < 10000) [[likely]] return WriteLeadingQuad(out, n);
+  const std::uint32_t high = n / 10000;
+  if (high < 10000) {
+    out = WriteLeadingQuad(out, high);
+  } else {
+    out = WriteLeadingQuad(out, high / 10000);
+    out = WriteFullQuad(out, high % 10000);
+  }
+  return WriteFullQuad(out, n % 10000);
+}
+
+// Divisor 10^Places: the quotient is the sample with its decimal point moved,
+// so integer arithmetic gives the exact text without any floating point.
+template <int Places>
+char* FormatScaled(char* out, const std::int32_t* samples, std::size_t count) {
+  constexpr std::uint32_t kDivisor = Places == 0 ? 1 : Places == 1 ? 10 : Places == 2 ? 100 : 1000;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::int32_t v = samples[i];
+    // Magnitude in unsigned arithmetic, so -2147483648 is no overflow.
+    const std::uint32_t magnitude =
+        v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+    *out = '-';
+    out += v < 0;
+    const std::uint32_t whole = magnitude / kDivisor;
+    out = WriteUnsigned(out, whole);
+    Store8(out, kFractions<Places>[magnitude - whole * kDivisor]);
+    out += 8;
+  }
+  return out;
+}
+
+char* FormatDivided(char* out, const std::int32_t* samples, std::size_t count,
+                    std::int32_t divisor) {
+  const double d = static_cast<double>(divisor);
+  for (std::size_t i = 0; i < count; ++i) {
+    const double value = static_cast<double>(samples[i]) / d;
+    out = std::to_chars(out, out + kMaxSampleChars - 1, value, std::chars_format::fixed, 6).ptr;
+    *out++ = '\t';
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string FormatFixedSix(double value) {
+  // Enough for the largest double in fixed notation with six decimals.
+  char buffer[400];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+  return std::string(buffer, result.ptr);
+}
+
+char* FormatSamples(char* out, const std::int32_t* samples, std::size_t count,
+                    std::int32_t divisor) {
+  switch (divisor) {
+    case 1: return FormatScaled<0>(out, samples, count);
+    case 10: return FormatScaled<1>(out, samples, count);
+    case 100: return FormatScaled<2>(out, samples, count);
+    case 1000: return FormatScaled<3>(out, samples, count);
+    default: return FormatDivided(out, samples, count, divisor);
+  }
+}
+
+std::string FormatHeader(std::int32_t columns, std::int32_t lines, double xll, double yll,
+                         double cellsize) {
+  return "ncols " + IntToStr(columns) + "\r\n" +
+         "nrows " + IntToStr(lines) + "\r\n" +
+         "xllcorner " + FormatFixedSix(xll) + "\r\n" +
+         "yllcorner " + FormatFixedSix(yll) + "\r\n" +
+         "cellsize " + FormatFixedSix(cellsize) + "\r\n" +
+         "nodata_value -9999.9999\r\n";
+}
+
+}  // namespace tarnelo

@@ -1,0 +1,48 @@
+#include "grid.h"
+
+#include <new>
+
+#include "number_text.h"
+
+namespace tarnelo {
+
+std::unique_ptr<IntGrid> IntGrid::Allocate(std::int32_t columns, std::int32_t lines) noexcept {
+  if (columns < 0 || lines < 0) return nullptr;
+  try {
+    auto grid = std::make_unique<IntGrid>();
+    grid->rows_.resize(static_cast<std::size_t>(lines));
+    for (auto& row : grid->rows_) {
+      row.reset(new (std::nothrow) std::int32_t[static_cast<std::size_t>(columns)]());
+      if (!row) return nullptr;
+    }
+    return grid;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+std::optional<ValueRange> ScanValueRange(const IntGrid& grid, std::int32_t lines,
+                                         std::int32_t columns) {
+  if (lines <= 0 || columns <= 0) return std::nullopt;
+  std::optional<ValueRange> range;
+  for (std::int32_t i = 0; i < lines; ++i) {
+    IncludeInRange(range, grid[i], static_cast<std::size_t>(columns));
+  }
+  return range;
+}
+
+std::unique_ptr<IntGrid> ReadRawGrid(const std::string& path, FrameSize frame, SampleType type) {
+  RawSampleReader reader(path, frame, type);
+  auto grid = AllocIntGrid(frame.Columns, frame.Lines);
+  if (!grid) {
+    throw ConversionError("not enough memory for " + IntToStr(frame.Lines) + " x " +
+                          IntToStr(frame.Columns) + " samples");
+  }
+  const auto columns = static_cast<std::size_t>(frame.Columns);
+  for (std::int32_t i = 0; i < frame.Lines; ++i) {
+    reader.Read(static_cast<std::uint64_t>(i) * columns, columns, (*grid)[i]);
+  }
+  return grid;
+}
+
+}  // namespace tarnelo

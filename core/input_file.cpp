@@ -1,0 +1,63 @@
+#include "input_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "errors.h"
+
+namespace tarnelo {
+
+InputFile::InputFile(const std::string& path, const char* role, bool mustOpen)
+    : path_(path), role_(role) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) {
+    if (mustOpen) RaiseFileError("open", role_, path_, errno);
+    return;
+  }
+  hasPositions_ = ::lseek(fd_, 0, SEEK_CUR) >= 0;
+}
+
+InputFile::~InputFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::int64_t InputFile::Size() const {
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  return static_cast<std::int64_t>(info.st_size);
+}
+
+std::size_t InputFile::Read(void* data, std::size_t count) {
+  auto* out = static_cast<char*>(data);
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t got = ::read(fd_, out + done, count - done);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      RaiseFileError("read", role_, path_, errno);
+    }
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
+std::size_t InputFile::ReadAt(void* data, std::size_t count, std::uint64_t offset) const {
+  auto* out = static_cast<char*>(data);
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t got = ::pread(fd_, out + done, count - done, static_cast<off_t>(offset + done));
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      RaiseFileError("read", role_, path_, errno);
+    }
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
+}  // namespace tarnelo

@@ -1,0 +1,242 @@
+// Reading a raw DEM: into the desktop program's grid, and a part at a time
+// by any number of threads.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <thread>
+#include <vector>
+
+#include "conversion_state.h"
+#include "errors.h"
+#include "raw_samples.h"
+#include "support/sample_bytes.h"
+#include "support/temp_dir.h"
+
+namespace tarnelo {
+namespace {
+
+using testing::Int32s;
+using testing::TempDir;
+using testing::UInt16s;
+using testing::WriteBytes;
+
+class RawLoader : public ::testing::Test {
+ protected:
+  TempDir dir;
+  ConversionState state;
+
+  void Load(const std::string& bytes, std::int32_t lines, std::int32_t columns, SampleType type) {
+    state.InputPath = dir.File("dem.raw");
+    WriteBytes(state.InputPath, bytes);
+    state.LineCount = lines;
+    state.ColumnCount = columns;
+    state.LoadRawGrid(type);
+  }
+  std::string LoadError(const std::string& bytes, std::int32_t lines, std::int32_t columns,
+                        SampleType type) {
+    try {
+      Load(bytes, lines, columns, type);
+    } catch (const ConversionError& e) {
+      EXPECT_FALSE(state.Grid) << "a failed load leaves no grid";
+      return e.what();
+    }
+    ADD_FAILURE() << "no error";
+    return {};
+  }
+};
+
+TEST_F(RawLoader, TwoByteSamplesAreUnsignedLittleEndian) {
+  Load(std::string("\xFF\xFF\x01\x02\x00\x80\x39\x30", 8), 2, 2, SampleType::UInt16);
+  ASSERT_TRUE(state.Grid);
+  EXPECT_EQ((*state.Grid)[0][0], 65535);
+  EXPECT_EQ((*state.Grid)[0][1], 513);
+  EXPECT_EQ((*state.Grid)[1][0], 32768);
+  EXPECT_EQ((*state.Grid)[1][1], 12345);
+}
+
+TEST_F(RawLoader, FourByteSamplesAreSignedLittleEndian) {
+  Load(std::string("\xFF\xFF\xFF\xFF\x00\x00\x00\x80\x39\x30\x00\x00\xFF\xFF\xFF\x7F", 16), 1, 4,
+       SampleType::Int32);
+  ASSERT_TRUE(state.Grid);
+  EXPECT_EQ((*state.Grid)[0][0], -1);
+  EXPECT_EQ((*state.Grid)[0][1], std::numeric_limits<std::int32_t>::min());
+  EXPECT_EQ((*state.Grid)[0][2], 12345);
+  EXPECT_EQ((*state.Grid)[0][3], std::numeric_limits<std::int32_t>::max());
+}
+
+TEST_F(RawLoader, LinesFollowOneAnotherAndExtraBytesAreIgnored) {
+  Load(std::string("\x01\x00\x02\x00\x03\x00\x04\x00\x05\x00\x06\x00trailer", 19), 3, 2,
+       SampleType::UInt16);
+  EXPECT_EQ((*state.Grid)[0][0], 1);
+  EXPECT_EQ((*state.Grid)[1][0], 3);
+  EXPECT_EQ((*state.Grid)[2][1], 6);
+}
+
+TEST_F(RawLoader, EmptyFramesReadNothing) {
+  Load("", 0, 5, SampleType::Int32);
+  ASSERT_TRUE(state.Grid);
+  EXPECT_EQ(state.Grid->Lines(), 0u);
+  Load("", 3, 0, SampleType::UInt16);
+  ASSERT_TRUE(state.Grid);
+  EXPECT_EQ(state.Grid->Lines(), 3u);
+}
+
+TEST_F(RawLoader, AShortFileIsRefusedWithBothSizes) {
+  EXPECT_EQ(LoadError(std::string("\x01\x02\x03", 3), 1, 2, SampleType::UInt16),
+            "raw file \"" + dir.File("dem.raw") +
+                "\" is too short: it holds 3 bytes, but a frame of 1 line x 2 columns of 2-byte"
+                " samples needs 4 bytes."
+                " Check the frame size and the sample width.");
+  const std::string empty = LoadError("", 480, 640, SampleType::Int32);
+  EXPECT_NE(empty.find("holds 0 bytes"), std::string::npos) << empty;
+  EXPECT_NE(empty.find("480 lines x 640 columns of 4-byte samples needs 1228800 bytes"), std::string::npos) << empty;
+}
+
+TEST_F(RawLoader, NegativeSizesAreRefusedBeforeTheFileIsOpened) {
+  state.InputPath = dir.File("not there.raw");
+  state.LineCount = -1;
+  state.ColumnCount = 10;
+  try {
+    state.LoadRawGrid(SampleType::Int32);
+    FAIL() << "no error";
+  } catch (const ConversionError& e) {
+    EXPECT_NE(std::string(e.what()).find("negative frame size"), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(RawLoader, AnInputThatCannotBeOpenedIsReported) {
+  state.InputPath = dir.File("gone_m4.raw");
+  state.LineCount = state.ColumnCount = 1;
+  try {
+    state.LoadRawGrid(SampleType::Int32);
+    FAIL() << "no error";
+  } catch (const ConversionError& e) {
+    EXPECT_STREQ(e.what(),
+                 ("cannot open raw file \"" + state.InputPath + "\": No such file or directory").c_str());
+  }
+  EXPECT_FALSE(state.Grid);
+}
+
+TEST_F(RawLoader, AGridThatDoesNotFitInMemoryIsAnError) {
+  // A device has no length, so only memory limits the frame.
+  const int code = testing::RunInChild([] {
+    ConversionState state;
+    state.InputPath = "/dev/zero";
+    state.LineCount = 2;
+    state.ColumnCount = 100000000;  // 400 MB a line of 4-byte samples
+    testing::LimitAddressSpace(std::size_t{64} << 20);
+    for (SampleType type : {SampleType::Int32, SampleType::UInt16}) {
+      try {
+        state.LoadRawGrid(type);
+        return 1;
+      } catch (const ConversionError& e) {
+        if (std::string(e.what()) != "not enough memory for 2 x 100000000 samples") return 2;
+      }
+      if (state.Grid) return 3;
+    }
+    return 0;
+  });
+  EXPECT_EQ(code, 0);
+}
+
+TEST_F(RawLoader, ATwoByteGridTakesNoMoreMemoryThanItsFourByteCopy) {
+  // The 2-byte samples are decoded straight into the rows: a limit that
+  // leaves room for the grid and a little more, but not for a second whole
+  // copy of the samples, must suffice.
+  const std::int32_t lines = 1000;
+  const std::int32_t columns = 16000;  // 64 MB of 4-byte samples, 32 MB of file
+  WriteBytes(dir.File("big.raw"), std::string(std::size_t{2} * lines * columns, '\x01'));
+  const std::string path = dir.File("big.raw");
+  const int code = testing::RunInChild([&] {
+    testing::LimitAddressSpace(std::size_t{80} << 20);
+    ConversionState state;
+    state.InputPath = path;
+    state.LineCount = lines;
+    state.ColumnCount = columns;
+    try {
+      state.LoadRawGrid(SampleType::UInt16);
+    } catch (const ConversionError&) {
+      return 1;
+    }
+    return (*state.Grid)[lines - 1][columns - 1] == 257 ? 0 : 2;
+  });
+  EXPECT_EQ(code, 0) << "1: out of memory; 2: a wrong sample";
+}
+
+// Parts of the file read at any position, in any order, from several threads,
+// as the writing pipeline reads them.
+class RawSampleReading : public ::testing::Test {
+ protected:
+  TempDir dir;
+  static constexpr std::int32_t kLines = 37;
+  static constexpr std::int32_t kColumns = 29;
+  static std::int32_t Sample(std::size_t i, SampleType type) {
+    const auto v = static_cast<std::int32_t>(i * 2654435761u);
+    return type == SampleType::UInt16 ? (v & 0xFFFF) : v;
+  }
+  std::string FileOf(SampleType type) {
+    std::vector<std::int32_t> samples;
+    for (std::size_t i = 0; i < std::size_t{kLines} * kColumns; ++i) samples.push_back(Sample(i, type));
+    if (type == SampleType::Int32) return Int32s(samples);
+    return UInt16s(std::vector<std::uint16_t>(samples.begin(), samples.end()));
+  }
+  // Reads every sample through `threads` threads, each taking parts of
+  // `part` samples in turn, and checks them.
+  void ReadAll(const std::string& path, SampleType type, int threads, std::size_t part) {
+    RawSampleReader reader(path, {kLines, kColumns}, type);
+    const std::size_t total = std::size_t{kLines} * kColumns;
+    std::vector<std::int32_t> got(total, 0x5A5A5A5A);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+      workers.emplace_back([&, t] {
+        for (std::size_t first = t * part; first < total; first += threads * part) {
+          reader.Read(first, std::min(part, total - first), got.data() + first);
+        }
+      });
+    }
+    for (auto& worker : workers) worker.join();
+    for (std::size_t i = 0; i < total; ++i) ASSERT_EQ(got[i], Sample(i, type)) << "sample " << i;
+  }
+};
+
+TEST_F(RawSampleReading, AnyPartFromAnyThreadDecodesInPlace) {
+  for (SampleType type : {SampleType::UInt16, SampleType::Int32}) {
+    WriteBytes(dir.File("dem.raw"), FileOf(type));
+    for (std::size_t part : {std::size_t{1}, std::size_t{7}, std::size_t{1000}, std::size_t{5000}}) {
+      SCOPED_TRACE(::testing::Message() << BytesPerSample(type) << " bytes, parts of " << part);
+      ReadAll(dir.File("dem.raw"), type, 3, part);
+    }
+  }
+}
+
+TEST_F(RawSampleReading, APipeIsReadInOrderWhateverThreadAsks) {
+  // A pipe has no positions: the reads must wait for one another's turn.
+  for (SampleType type : {SampleType::UInt16, SampleType::Int32}) {
+    const std::string fifo = dir.File(BytesPerSample(type) == 2 ? "two.fifo" : "four.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string bytes = FileOf(type);
+    std::thread feeder([&] { WriteBytes(fifo, bytes); });
+    ReadAll(fifo, type, 3, 11);
+    feeder.join();
+  }
+}
+
+TEST_F(RawSampleReading, APipeThatEndsEarlyFailsEveryLaterRead) {
+  const std::string fifo = dir.File("short.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread feeder([&] { WriteBytes(fifo, Int32s({1, 2, 3})); });
+  RawSampleReader reader(fifo, {2, 2}, SampleType::Int32);
+  std::int32_t out[2];
+  try {
+    reader.Read(0, 2, out);
+    reader.Read(2, 2, out);
+    FAIL() << "no error";
+  } catch (const ConversionError& e) {
+    EXPECT_EQ(std::string(e.what()), "raw file \"" + fifo +
+                                         "\" ended in line 1 while it was read; was it changed meanwhile?");
+  }
+  feeder.join();
+}
+
+}  // namespace
+}  // namespace tarnelo

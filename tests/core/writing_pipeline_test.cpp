@@ -1,0 +1,240 @@
+// The writing pipeline, fed from the raw file and from a grid in memory: the
+// same bytes as formatting one sample after another, however the work is cut
+// up, and nothing left behind when it fails.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <limits>
+#include <random>
+#include <thread>
+
+#include "ascii_grid_text.h"
+#include "ascii_grid_writer.h"
+#include "conversion_state.h"
+#include "errors.h"
+#include "support/sample_bytes.h"
+#include "support/temp_dir.h"
+
+namespace tarnelo {
+namespace {
+
+using testing::Int32s;
+using testing::ReadBytes;
+using testing::RunInChild;
+using testing::TempDir;
+using testing::UInt16s;
+using testing::WriteBytes;
+
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+
+// Digit-count boundaries, both extremes, then noise.
+std::vector<std::int32_t> Samples(std::size_t count, SampleType type) {
+  std::vector<std::int32_t> samples;
+  if (type == SampleType::Int32) {
+    samples = {kMin, kMax, -1, 0, 9, 10, 99, 100, 999, 1000, -999, -1000, 999999999, -1000000000};
+  } else {
+    samples = {65535, 0, 9, 10, 99, 100, 999, 1000, 9999, 10000};
+  }
+  std::mt19937 random(42);
+  while (samples.size() < count) {
+    samples.push_back(type == SampleType::Int32 ? static_cast<std::int32_t>(random())
+                                                : static_cast<std::int32_t>(random() & 0xFFFF));
+  }
+  samples.resize(count);
+  return samples;
+}
+
+std::string FileBytes(const std::vector<std::int32_t>& samples, SampleType type) {
+  if (type == SampleType::Int32) return Int32s(samples);
+  return UInt16s(std::vector<std::uint16_t>(samples.begin(), samples.end()));
+}
+
+// The document written the plainest way: header, then each sample formatted
+// on its own, TAB after each, CR LF after each line.
+std::string PlainDocument(const ConversionParameters& p, const std::vector<std::int32_t>& samples) {
+  std::string text = FormatHeader(p.Frame.Columns, p.Frame.Lines, p.XllCorner, p.YllCorner,
+                                  p.CellSize);
+  char buffer[kMaxSampleChars];
+  for (std::int32_t i = 0; i < p.Frame.Lines; ++i) {
+    for (std::int32_t j = 0; j < p.Frame.Columns; ++j) {
+      const std::int32_t sample = samples[static_cast<std::size_t>(i) * p.Frame.Columns + j];
+      text.append(buffer, FormatSamples(buffer, &sample, 1, UnitDivisor(p.Unit)));
+    }
+    text += "\r\n";
+  }
+  return text;
+}
+
+class WritingPipeline : public ::testing::Test {
+ protected:
+  TempDir dir;
+
+  ConversionParameters Parameters(FrameSize frame, SampleType type, LengthUnit unit) {
+    ConversionParameters p;
+    p.InputPath = dir.File("dem.raw");
+    p.OutputPath = dir.File("out.asc");
+    p.Frame = frame;
+    p.Type = type;
+    p.Unit = unit;
+    p.XllCorner = 500000.5;
+    p.YllCorner = -2000000.25;
+    p.CellSize = 30;
+    return p;
+  }
+
+  // The desktop program's way: the whole grid loaded, then written.
+  std::string WholeGridDocument(const ConversionParameters& p, const PipelineLayout& layout) {
+    ConversionState state;
+    state.InputPath = p.InputPath;
+    state.LineCount = p.Frame.Lines;
+    state.ColumnCount = p.Frame.Columns;
+    state.LoadRawGrid(p.Type);
+    ConversionParameters whole = p;
+    whole.OutputPath = dir.File("whole.asc");
+    WriteAsciiGrid(whole, *state.Grid, {}, layout);
+    return ReadBytes(whole.OutputPath);
+  }
+};
+
+struct LayoutCase {
+  const char* name;
+  PipelineLayout layout;
+};
+
+class PipelineLayouts : public WritingPipeline, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(PipelineLayouts, FromTheRawFileAndFromTheGridWriteTheSameBytes) {
+  // 13 columns: blocks and parts end in the middle of lines.
+  const FrameSize frames[] = {{11, 13}, {1, 1}, {3, 0}, {0, 5}};
+  for (const FrameSize frame : frames) {
+    for (const SampleType type : {SampleType::UInt16, SampleType::Int32}) {
+      for (const LengthUnit unit : {LengthUnit::Metre, LengthUnit::Decimetre,
+                                    LengthUnit::Centimetre, LengthUnit::Millimetre}) {
+        SCOPED_TRACE(::testing::Message() << frame.Lines << "x" << frame.Columns << ", "
+                                          << BytesPerSample(type) << " bytes, divisor "
+                                          << UnitDivisor(unit));
+        const auto samples = Samples(static_cast<std::size_t>(frame.Lines) * frame.Columns, type);
+        WriteBytes(dir.File("dem.raw"), FileBytes(samples, type));
+        const ConversionParameters p = Parameters(frame, type, unit);
+        const std::string expected = PlainDocument(p, samples);
+        ConvertRawFile(p, {}, GetParam().layout);
+        ASSERT_EQ(ReadBytes(p.OutputPath), expected);
+        ASSERT_EQ(WholeGridDocument(p, GetParam().layout), expected);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WritingPipeline, PipelineLayouts,
+    ::testing::Values(LayoutCase{"Default", {}},
+                      LayoutCase{"TinyPiecesTwoThreads", {7, 3, 2}},
+                      LayoutCase{"OneThread", {5, 2, 1}},
+                      LayoutCase{"ManyThreadsOneSampleAtATime", {1, 1, 5}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WritingPipeline, ReportsProgressAndStopsWhenTold) {
+  WriteBytes(dir.File("dem.raw"), Int32s(Samples(40, SampleType::Int32)));
+  WriteBytes(dir.File("out.asc"), "an earlier result");
+  const ConversionParameters p = Parameters({4, 10}, SampleType::Int32, LengthUnit::Centimetre);
+  std::vector<std::uint64_t> reports;
+  ConvertRawFile(p, [&](std::uint64_t done, std::uint64_t total) {
+    EXPECT_EQ(total, 40u);
+    reports.push_back(done);
+    return true;
+  }, {16, 4, 1});
+  EXPECT_EQ(reports, (std::vector<std::uint64_t>{16, 32, 40}));
+
+  WriteBytes(dir.File("out.asc"), "an earlier result");
+  EXPECT_THROW(ConvertRawFile(p, [](std::uint64_t done, std::uint64_t) { return done < 16; },
+                              {16, 4, 1}),
+               ConversionCancelled);
+  EXPECT_EQ(ReadBytes(p.OutputPath), "an earlier result");
+  EXPECT_EQ(dir.Listing(), "dem.raw out.asc") << "no temporary file left";
+}
+
+TEST_F(WritingPipeline, AShortRawFileIsRefusedBeforeTheOutputIsCreated) {
+  WriteBytes(dir.File("dem.raw"), Int32s(Samples(5, SampleType::Int32)));
+  const ConversionParameters p = Parameters({2, 3}, SampleType::Int32, LengthUnit::Metre);
+  try {
+    ConvertRawFile(p);
+    FAIL() << "a short raw file was accepted";
+  } catch (const ConversionError& error) {
+    EXPECT_NE(std::string(error.what()).find("is too short: it holds 20 bytes, but a frame of 2 "
+                                             "lines x 3 columns of 4-byte samples needs 24 bytes"),
+              std::string::npos)
+        << error.what();
+  }
+  EXPECT_THROW(ScanRawFile(p.InputPath, p.Frame, p.Type), ConversionError);
+  EXPECT_EQ(dir.Listing(), "dem.raw");
+}
+
+TEST_F(WritingPipeline, AFailedWriteKeepsTheEarlierOutput) {
+  WriteBytes(dir.File("dem.raw"), Int32s(Samples(200 * 100, SampleType::Int32)));
+  WriteBytes(dir.File("out.asc"), "an earlier result");
+  const ConversionParameters p = Parameters({200, 100}, SampleType::Int32, LengthUnit::Centimetre);
+  const int code = RunInChild([&] {
+    testing::LimitFileSize(100000);  // the document is about 250 kB
+    try {
+      ConvertRawFile(p, {}, {1000, 100, 1});
+    } catch (const ConversionError& error) {
+      const std::string message = error.what();
+      return message.find("cannot write output file \"" + p.OutputPath + "\": File too large") ==
+                     std::string::npos
+                 ? 2
+                 : 0;
+    }
+    return 1;
+  });
+  EXPECT_EQ(code, 0) << "1: no error; 2: another message";
+  EXPECT_EQ(ReadBytes(p.OutputPath), "an earlier result");
+  EXPECT_EQ(dir.Listing(), "dem.raw out.asc") << "no temporary file left";
+}
+
+TEST_F(WritingPipeline, AReadThatFailsInATaskFailsTheRunAndLeavesNoOutput) {
+  // A pipe is not size-checked beforehand, so it can end while the tasks
+  // read it; the read is in the middle of line 150 of 200.
+  const std::string fifo = dir.File("dem.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  WriteBytes(dir.File("out.asc"), "an earlier result");
+  ConversionParameters p = Parameters({200, 100}, SampleType::Int32, LengthUnit::Centimetre);
+  p.InputPath = fifo;
+  std::thread feeder([&] { WriteBytes(fifo, Int32s(Samples(150 * 100 + 50, SampleType::Int32))); });
+  try {
+    ConvertRawFile(p, {}, {1000, 70, 3});
+    ADD_FAILURE() << "no error";
+  } catch (const ConversionError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "raw file \"" + fifo + "\" ended in line 150 while it was read; was it changed meanwhile?");
+  }
+  feeder.join();
+  EXPECT_EQ(ReadBytes(p.OutputPath), "an earlier result");
+  EXPECT_EQ(dir.Listing(), "dem.fifo out.asc") << "no temporary file left";
+}
+
+TEST_F(WritingPipeline, ScansTheValueRange) {
+  struct Case {
+    std::vector<std::int32_t> samples;
+    SampleType type;
+    std::optional<ValueRange> range;
+  };
+  const Case cases[] = {
+      {{-5, -7, -2, -9}, SampleType::Int32, ValueRange{-9, -2}},
+      {{7, kMin, kMax, 0}, SampleType::Int32, ValueRange{kMin, kMax}},
+      {{65535, 3, 513, 4}, SampleType::UInt16, ValueRange{3, 65535}},
+  };
+  const std::string path = dir.File("dem.raw");
+  for (const Case& c : cases) {
+    WriteBytes(path, FileBytes(c.samples, c.type));
+    const auto range = ScanRawFile(path, {2, 2}, c.type);
+    ASSERT_TRUE(range);
+    EXPECT_EQ(range->Minimum, c.range->Minimum);
+    EXPECT_EQ(range->Maximum, c.range->Maximum);
+  }
+  EXPECT_FALSE(ScanRawFile(path, {3, 0}, SampleType::Int32)) << "no samples, no range";
+}
+
+}  // namespace
+}  // namespace tarnelo
