@@ -1,17 +1,27 @@
 #!/usr/bin/env bash
-# Times tarnelo-convert against gdal_translate -of AAIGrid, a naive fprintf
-# writer and dd writing as many bytes to the same disk, on terrain-like DEMs
-# (4-byte centimetres and 2-byte decimetres), pair by pair in one run; then
-# measures tarnelo-convert's peak memory at two DEM sizes.
+# Times tarnelo-convert and the desktop program's path through the core
+# (bench/desktop_path) against gdal_translate -of AAIGrid, a naive fprintf
+# writer and dd writing as many bytes, on terrain-like DEMs (4-byte
+# centimetres and 2-byte decimetres); then weighs the peak memory of
+# tarnelo-convert and the desktop path at two DEM sizes. Prints Markdown for
+# the README. Run by hand: it takes minutes and wants a quiet machine, so CI
+# never runs it. Needs no display.
 #
 #   bench/compare.sh [--size N] [--big N] [--runs N] [--dir FOLDER]
 #
 #   --size N    side of the timed DEMs (default 4000)
 #   --big N     side of the second memory measurement (default 2 x size)
-#   --runs N    timed runs per program (default 5; GDAL gets at most 3)
-#   --dir F     where the DEMs and outputs go (default build/bench-data); the
-#               disk of this folder is the one dd is timed on
+#   --runs N    timed rounds (default 5); gdal_translate and the naive writer,
+#               each some seventy times slower, run in at most 3 of them
+#   --dir F     where the DEMs and outputs go (default build/bench-data); all
+#               programs write to the disk of this folder
+#
+# The programs run interleaved: after a warm-up round, which also checks the
+# outputs and measures peak memory, every round runs each program once, in
+# an order rotated from round to round, so a slow spell of the shared
+# machine hits all of them and every ratio compares runs of the same round.
 set -euo pipefail
+export LC_ALL=C  # a decimal point in EPOCHREALTIME and in awk's numbers
 cd "$(dirname "$0")/.."
 repo=$(pwd)
 
@@ -25,33 +35,46 @@ while [ $# -gt 0 ]; do
     --big) big=${2:?--big needs a value}; shift 2 ;;
     --runs) runs=${2:?--runs needs a value}; shift 2 ;;
     --dir) data=${2:?--dir needs a value}; shift 2 ;;
-    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "compare.sh: unknown option \"$1\"; see --help" >&2; exit 2 ;;
   esac
 done
+check_count() {
+  [[ "$1" =~ ^[1-9][0-9]{0,5}$ ]] || { echo "compare.sh: \"$1\" is not a count" >&2; exit 2; }
+}
+check_count "$size"
 big=${big:-$((size * 2))}
-for value in "$size" "$big" "$runs"; do
-  [[ "$value" =~ ^[1-9][0-9]{0,5}$ ]] || { echo "compare.sh: \"$value\" is not a count" >&2; exit 2; }
-done
+check_count "$big"
+check_count "$runs"
 
 scripts/ensure-packages bench
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARNELO_BUILD_TESTS=OFF >/dev/null
-cmake --build build/bench --target tarnelo-convert make_dem naive_writer >/dev/null
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DTARNELO_BUILD_BENCH=ON -DTARNELO_BUILD_GUI=OFF -DTARNELO_BUILD_TESTS=OFF >/dev/null
+cmake --build build/bench --target tarnelo-convert make_dem naive_writer desktop_path >/dev/null
+convert="$repo/build/bench/cli/tarnelo-convert"
+desktop="$repo/build/bench/bench/desktop_path"
+naive="$repo/build/bench/bench/naive_writer"
+make_dem="$repo/build/bench/bench/make_dem"
 
 mkdir -p "$data"
 data=$(cd "$data" && pwd)
-# Every command below runs inside the data folder on fixed names, so no
-# folder name ever becomes part of a command line that hyperfine splits.
-for tool in cli/tarnelo-convert bench/make_dem bench/naive_writer; do
-  cp "build/bench/$tool" "$data/"
-done
 cd "$data"
-gdal_translate=$(command -v gdal_translate)
+# Outputs start with "out_", DEMs made for one measurement only with "tmp_";
+# neither outlives the script, whichever way it ends.
+trap 'rm -f -- "$data"/out_* "$data"/tmp_*' EXIT
+
+# The georeference every program is given.
+xll=500000
+yll=2000000
+cell=30
+# Slow programs take part in this many rounds at most.
+slow_rounds=$((runs < 3 ? runs : 3))
+programs=(tarnelo-convert desktop gdal_translate naive-fprintf dd)
 
 # The ESRI header GDAL reads the raw file through: same frame, corner and
 # cell size as ours (its ULXMAP/ULYMAP are the centre of the upper-left cell).
-write_header() {  # NAME N BITS PIXELTYPE
-  cat >"$1.hdr" <<HDR
+write_header() {  # RAW N BITS PIXELTYPE
+  cat >"${1%.raw}.hdr" <<HDR
 BYTEORDER I
 LAYOUT BIL
 NROWS $2
@@ -59,108 +82,246 @@ NCOLS $2
 NBANDS 1
 NBITS $3
 PIXELTYPE $4
-ULXMAP 500015
-ULYMAP $((2000000 + $2 * 30 - 15))
-XDIM 30
-YDIM 30
+ULXMAP $((xll + cell / 2))
+ULYMAP $((yll + $2 * cell - cell / 2))
+XDIM $cell
+YDIM $cell
 HDR
 }
 
-seconds() {  # mean time of a command in hyperfine's CSV
-  awk -F, -v name="$2" 'NR > 1 && $1 == name { print $2 }' "$1"
+# Sets cmd to PROGRAM's command on the current dataset and out to the files
+# it writes.
+command_of() {  # PROGRAM
+  case $1 in
+    tarnelo-convert)
+      cmd=("$convert" -q --bytes "$bytes" --lines "$side" --columns "$side" -u "$unit"
+           --cellsize "$cell" --xll "$xll" --yll "$yll" -o "out_convert_$name.asc" "$raw")
+      out=("out_convert_$name.asc") ;;
+    desktop)
+      cmd=("$desktop" "$raw" "$side" "$side" "$unit" "$xll" "$yll" "$cell" "out_desktop_$name.asc")
+      out=("out_desktop_$name.asc") ;;
+    gdal_translate)
+      cmd=(gdal_translate -q -of AAIGrid -ot Float64 -scale 0 "$divisor" 0 1
+           -co DECIMAL_PRECISION=6 "$raw" "out_gdal_$name.asc")
+      out=("out_gdal_$name.asc" "out_gdal_$name.prj" "out_gdal_$name.asc.aux.xml") ;;
+    naive-fprintf)
+      cmd=("$naive" "$raw" "$bytes" "$divisor" "$side" "$side" "$xll" "$yll" "$cell"
+           "out_naive_$name.asc")
+      out=("out_naive_$name.asc") ;;
+    dd)
+      cmd=(dd if=/dev/zero "of=out_dd_$name" bs=1M "count=$output_bytes" iflag=count_bytes
+           status=none)
+      out=("out_dd_$name") ;;
+  esac
 }
 
-peak_mb() {  # peak resident memory of one run, from GNU time
-  /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }'
+is_slow() { [ "$1" = gdal_translate ] || [ "$1" = naive-fprintf ]; }
+
+# Whether the slow programs run in round R: in slow_rounds of the rounds,
+# spread over the whole run rather than bunched at its start.
+slow_round() { (( ($1 * slow_rounds) % runs < slow_rounds )); }
+
+# Runs PROGRAM once under GNU time, keeping its output; its peak resident
+# memory in KiB goes to peaks.tsv.
+measured_run() {  # PROGRAM
+  command_of "$1"
+  rm -f -- "${out[@]}"
+  /usr/bin/time -v -o out_time "${cmd[@]}" || { echo "compare.sh: $1 failed on $raw" >&2; exit 1; }
+  awk -F': ' -v p="$1" -v n="$name" -v s="$side" \
+    '/Maximum resident set size/ { printf "%s\t%s\t%s\t%s\n", n, s, p, $2 }' out_time >>peaks.tsv
+  rm -f out_time
 }
 
-# Compares the values of two ESRI grids, ignoring the header and the spacing.
+peak_kib() {  # NAME SIDE PROGRAM
+  awk -F'\t' -v n="$1" -v s="$2" -v p="$3" '$1 == n && $2 == s && $3 == p { k = $4 } END { print k }' peaks.tsv
+}
+
+# Runs PROGRAM once, timed from just before it starts to just after it ends;
+# its output is removed before the next program starts, so that none of
+# them pays for freeing another's pages. Before it, untimed, dd writes and
+# removes as many bytes: on a virtual machine, whichever program first filled
+# the page cache after a few seconds without doing so (after gdal_translate
+# or the naive writer) took longer, dd 0.3 s instead of 0.04 s for 187 MB;
+# this way every program starts from the same recently used memory.
+timed_run() {  # ROUND PROGRAM
+  command_of "$2"
+  rm -f -- "${out[@]}"
+  dd if=/dev/zero of=out_prime bs=1M "count=$output_bytes" iflag=count_bytes status=none
+  rm -f out_prime
+  local start=${EPOCHREALTIME/./}
+  "${cmd[@]}" || { echo "compare.sh: $2 failed on $raw in round $1" >&2; exit 1; }
+  local end=${EPOCHREALTIME/./}
+  rm -f -- "${out[@]}"
+  printf '%s\t%s\t%s\n' "$1" "$2" "$((end - start))" >>"times_$name.tsv"
+}
+
+# The values of two ESRI grids, ignoring the header and the spacing.
 same_values() {
   cmp -s <(awk 'NR > 6' "$1" | tr -s '\t\r\n ' '\n\n\n\n' | sed '/^$/d') \
-         <(awk '!/^(ncols|nrows|xllcorner|yllcorner|cellsize|nodata_value)/' "$2" | tr -s ' \n' '\n\n' | sed '/^$/d')
+         <(awk '!/^(ncols|nrows|xllcorner|yllcorner|cellsize|nodata_value)/' "$2" | tr -s ' \r\n' '\n\n\n' | sed '/^$/d')
 }
 
+mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+
+rm -f peaks.tsv
 report="$data/report.md"
 {
-  echo "Machine: $(nproc) cores, $(awk '/MemTotal/ { printf "%.0f GB", $2 / 1048576 }' /proc/meminfo) RAM;" \
-       "$(gdal_translate --version); $(date -u +%Y-%m-%d)"
+  echo "Machine: $(nproc) cores ($(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)), $(awk '/MemTotal/ { printf "%.0f GB", $2 / 1048576 }' /proc/meminfo) RAM;" \
+       "$(gdal_translate --version); $(date -u +%Y-%m-%d);" \
+       "outputs on $(df --output=fstype . | tail -n 1 | tr -d ' '), none of the programs syncs;" \
+       "1-minute load average at the start $(cut -d ' ' -f 1 /proc/loadavg)."
   echo
 } >"$report"
 
-run_case() {  # NAME TYPE BITS PIXELTYPE UNIT DIVISOR
-  local name=$1 type=$2 bits=$3 pixel=$4 unit=$5 divisor=$6
-  local raw="${name}_${size}.raw"
-  [ -f "$raw" ] || ./make_dem "$size" "$type" "$raw"
-  write_header "${name}_${size}" "$size" "$bits" "$pixel"
-  local ours="./tarnelo-convert -q --bytes $((bits / 8)) --lines $size --columns $size -u $unit --cellsize 30 --xll 500000 --yll 2000000 -o ours_$name $raw"
-  local gdal="$gdal_translate -q -of AAIGrid -ot Float64 -scale 0 $divisor 0 1 -co DECIMAL_PRECISION=6 $raw gdal_$name.asc"
-  local naive="./naive_writer $raw $((bits / 8)) $divisor $size $size 500000 2000000 30 naive_$name.asc"
-  $ours
-  local bytes
-  bytes=$(stat -c %s "ours_$name.asc")
-  local dd="dd if=/dev/zero of=dd_$name.out bs=1M count=$bytes iflag=count_bytes status=none"
-
-  echo "== $name: ${size} x ${size}, $bytes bytes of output" >&2
-  local gdal_runs=$((runs < 3 ? runs : 3))
-  # Every program writes a new file: replacing a large one would add the
-  # kernel's work of freeing the old one to whichever program came second.
-  hyperfine -N --style basic --warmup 1 --runs "$runs" --export-csv "times_$name.csv" \
-    --prepare "rm -f ours_$name.asc" -n tarnelo-convert "$ours" \
-    --prepare "rm -f dd_$name.out" -n dd "$dd" \
-    --prepare "rm -f naive_$name.asc" -n naive-fprintf "$naive" >&2
-  hyperfine -N --style basic --warmup 0 --runs "$gdal_runs" --export-csv "times_gdal_$name.csv" \
-    --prepare "rm -f gdal_$name.asc" -n gdal_translate "$gdal" >&2
-  tail -n +2 "times_gdal_$name.csv" >>"times_$name.csv"
-
-  cmp -s "ours_$name.asc" "naive_$name.asc" || { echo "compare.sh: the naive writer's document differs from ours" >&2; exit 1; }
-  same_values "ours_$name.asc" "gdal_$name.asc" || { echo "compare.sh: GDAL wrote other values than ours" >&2; exit 1; }
-
-  local t_ours t_dd t_naive t_gdal
-  t_ours=$(seconds "times_$name.csv" tarnelo-convert)
-  t_dd=$(seconds "times_$name.csv" dd)
-  t_naive=$(seconds "times_$name.csv" naive-fprintf)
-  t_gdal=$(seconds "times_$name.csv" gdal_translate)
-  local m_ours m_dd m_naive m_gdal
-  rm -f "ours_$name.asc" "dd_$name.out" "naive_$name.asc" "gdal_$name.asc"
-  m_ours=$(peak_mb $ours)
-  m_dd=$(peak_mb $dd)
-  m_naive=$(peak_mb $naive)
-  m_gdal=$(peak_mb $gdal)
+run_case() {  # NAME TYPE BITS PIXELTYPE UNIT DIVISOR SUFFIX
+  name=$1 unit=$5 divisor=$6 side=$size
+  local type=$2 bits=$3 pixel=$4 suffix=$7
+  bytes=$((bits / 8))
+  raw="${name}_${size}_${suffix}.raw"
+  [ -f "$raw" ] || "$make_dem" "$size" "$type" "$raw"
+  write_header "$raw" "$size" "$bits" "$pixel"
   local samples=$((size * size))
-  {
-    echo "### $name: $size x $size, $bytes bytes of output"
-    echo
-    echo "| program | wall time (s) | peak memory (MB) | samples/s (millions) | time / tarnelo-convert |"
-    echo "|---|---:|---:|---:|---:|"
-    for row in "tarnelo-convert $t_ours $m_ours" "gdal_translate $t_gdal $m_gdal" \
-               "naive-fprintf $t_naive $m_naive" "dd $t_dd $m_dd"; do
-      set -- $row
-      awk -v p="$1" -v t="$2" -v m="$3" -v n="$samples" -v ref="$t_ours" \
-        'BEGIN { printf "| %s | %.3f | %s | %.0f | %.2f |\n", p, t, m, n / t / 1e6, t / ref }'
+
+  echo "== $name: $size x $size: warm-up, checks and peak memory" >&2
+  output_bytes=0  # dd's turn comes after tarnelo-convert's, which sets it
+  for program in "${programs[@]}"; do
+    measured_run "$program"
+    if [ "$program" = tarnelo-convert ]; then output_bytes=$(stat -c %s "out_convert_$name.asc"); fi
+  done
+  cmp -s "out_convert_$name.asc" "out_desktop_$name.asc" \
+    || { echo "compare.sh: the desktop path's output differs from tarnelo-convert's" >&2; exit 1; }
+  cmp -s "out_convert_$name.asc" "out_naive_$name.asc" \
+    || { echo "compare.sh: the naive writer's output differs from tarnelo-convert's" >&2; exit 1; }
+  same_values "out_convert_$name.asc" "out_gdal_$name.asc" \
+    || { echo "compare.sh: GDAL wrote other values than tarnelo-convert" >&2; exit 1; }
+  [ "$(stat -c %s "out_dd_$name")" = "$output_bytes" ] \
+    || { echo "compare.sh: dd wrote another number of bytes than tarnelo-convert" >&2; exit 1; }
+  rm -f -- out_*
+
+  rm -f "times_$name.tsv"
+  local round k n=${#programs[@]}
+  for ((round = 0; round < runs; round++)); do
+    echo "== $name: round $((round + 1)) of $runs" >&2
+    for ((k = 0; k < n; k++)); do
+      local program=${programs[(round + k) % n]}
+      if is_slow "$program" && ! slow_round "$round"; then continue; fi
+      timed_run "$round" "$program"
     done
-    awk -v g="$t_gdal" -v o="$t_ours" -v d="$t_dd" 'BEGIN {
-      printf "\ntarnelo-convert is %.1f times faster than gdal_translate and takes %.2f times dd'"'"'s time.\n\n", g / o, o / d }'
-  } >>"$report"
-  rm -f "ours_$name.asc" "gdal_$name.asc" "gdal_$name.prj" "naive_$name.asc" "dd_$name.out"
+  done
+
+  local peaks=""
+  for program in "${programs[@]}"; do
+    peaks+="$program=$(peak_kib "$name" "$size" "$program") "
+  done
+  awk -F'\t' -v name="$name" -v side="$size" -v samples="$samples" -v out_bytes="$output_bytes" \
+      -v peaks="$peaks" -v program_list="${programs[*]}" '
+    function sorted(list, count,   i, j, v) {
+      for (i = 2; i <= count; i++) {
+        v = list[i]
+        for (j = i - 1; j >= 1 && list[j] > v; j--) list[j + 1] = list[j]
+        list[j + 1] = v
+      }
+    }
+    # Median, smallest and largest of values[1..count], into med, lo and hi.
+    function summary(values, count) {
+      sorted(values, count)
+      med = count % 2 ? values[(count + 1) / 2] : (values[count / 2] + values[count / 2 + 1]) / 2
+      lo = values[1]
+      hi = values[count]
+    }
+    function ratio_text(m, l, h,   f) {
+      f = m >= 10 ? "%.1f (%.1f–%.1f)" : "%.2f (%.2f–%.2f)"
+      return sprintf(f, m, l, h)
+    }
+    # Median (min–max) over the rounds both programs ran in of a / b.
+    function ratio(a, b,   r, count, values) {
+      count = 0
+      for (r = 0; r <= last; r++)
+        if ((r, a) in t && (r, b) in t) values[++count] = t[r, a] / t[r, b]
+      rounds_of_ratio = count
+      summary(values, count)
+      return ratio_text(med, lo, hi)
+    }
+    { t[$1, $2] = $3 / 1e6; if ($1 > last) last = $1 }
+    END {
+      label["tarnelo-convert"] = "tarnelo-convert"
+      label["desktop"] = "desktop path"
+      label["gdal_translate"] = "gdal_translate"
+      label["naive-fprintf"] = "naive-fprintf"
+      label["dd"] = "dd"
+      split(peaks, pairs, " ")
+      for (i in pairs) { split(pairs[i], kv, "="); peak[kv[1]] = kv[2] }
+      n = split(program_list, program, " ")
+
+      printf "### %s: %d x %d, %d bytes of output\n\n", name, side, side, out_bytes
+      print "| program | rounds | wall time (s): median (min–max) | samples/s (millions) | peak memory (MiB) | time / tarnelo-convert: median (min–max) |"
+      print "|---|---:|---:|---:|---:|---:|"
+      for (i = 1; i <= n; i++) {
+        p = program[i]
+        against_convert = ratio(p, "tarnelo-convert")  # before summary() below reuses med, lo, hi
+        count = 0
+        delete values
+        for (r = 0; r <= last; r++) if ((r, p) in t) values[++count] = t[r, p]
+        summary(values, count)
+        printf "| %s | %d | %.3f (%.3f–%.3f) | %.0f | %.1f | %s |\n", label[p], count, med, lo, hi,
+               samples / med / 1e6, peak[p] / 1024, against_convert
+      }
+      to_dd = ratio("tarnelo-convert", "dd"); dd_rounds = rounds_of_ratio
+      desktop = ratio("desktop", "tarnelo-convert"); desktop_rounds = rounds_of_ratio
+      gdal = ratio("gdal_translate", "tarnelo-convert"); gdal_rounds = rounds_of_ratio
+      printf "\nPer round, median (min–max): tarnelo-convert takes %s times dd'"'"'s time (%d rounds), " \
+             "the desktop path %s times tarnelo-convert'"'"'s (%d rounds), gdal_translate %s times " \
+             "tarnelo-convert'"'"'s (%d rounds).\n\n", to_dd, dd_rounds, desktop, desktop_rounds, gdal, gdal_rounds
+    }' "times_$name.tsv" >>"$report"
 }
 
-run_case int32_cm int32 32 SIGNEDINT cm 100
-run_case uint16_dm uint16 16 UNSIGNEDINT dm 10
+run_case int32_cm int32 32 SIGNEDINT cm 100 m4
+run_case uint16_dm uint16 16 UNSIGNEDINT dm 10 m2
 
-# Flat memory: the same conversion at a larger size.
+# Memory by DEM size: tarnelo-convert streams, so its peak stays flat; the
+# desktop path holds the grid, 4 bytes a sample whatever the raw sample width.
+if [ "$big" != "$size" ]; then
+  echo "== peak memory at $big x $big" >&2
+  for spec in "int32_cm int32 4 cm m4" "uint16_dm uint16 2 dm m2"; do
+    read -r name type bytes unit suffix <<<"$spec"
+    side=$big
+    raw="tmp_${name}_${big}_${suffix}.raw"
+    "$make_dem" "$big" "$type" "$raw"
+    for program in tarnelo-convert desktop; do
+      measured_run "$program"
+      rm -f -- "${out[@]}"
+    done
+    rm -f -- "$raw" "${raw%.raw}.txt"
+  done
+fi
 {
-  echo "### tarnelo-convert's peak memory by DEM size (4-byte samples)"
+  echo "### Peak memory by DEM size"
   echo
-  echo "| DEM | raw file (MB) | peak memory (MB) |"
-  echo "|---|---:|---:|"
+  echo "| DEM | raw file (MiB) | tarnelo-convert peak (MiB) | desktop path peak (MiB) |"
+  echo "|---|---:|---:|---:|"
+  for spec in "int32_cm 4" "uint16_dm 2"; do
+    read -r name bytes <<<"$spec"
+    for side in $(printf '%s\n' "$size" "$big" | sort -nu); do
+      echo "| $side x $side, $bytes-byte samples | $(mib $((side * side * bytes / 1024)))" \
+           "| $(mib "$(peak_kib "$name" "$side" tarnelo-convert)")" \
+           "| $(mib "$(peak_kib "$name" "$side" desktop)") |"
+    done
+  done
+  if [ "$big" != "$size" ]; then
+    # The growth per added sample between the two sizes: the constant part
+    # (program, libraries, the pipeline's buffers) drops out.
+    growth() {  # NAME PROGRAM
+      awk -v a="$(peak_kib "$1" "$size" "$2")" -v b="$(peak_kib "$1" "$big" "$2")" \
+          -v s="$size" -v l="$big" \
+          'BEGIN { g = (b - a) * 1024 / (l * l - s * s); if (g < 0.005 && g > -0.005) g = 0; printf "%.2f", g }'
+    }
+    echo
+    echo "From $size x $size to $big x $big, the desktop path's peak memory grows by" \
+         "$(growth int32_cm desktop) bytes per added sample for 4-byte samples and" \
+         "$(growth uint16_dm desktop) for 2-byte samples; tarnelo-convert's by" \
+         "$(growth int32_cm tarnelo-convert) and $(growth uint16_dm tarnelo-convert)."
+  fi
 } >>"$report"
-for side in "$size" "$big"; do
-  raw="int32_cm_${side}.raw"
-  [ -f "$raw" ] || ./make_dem "$side" int32 "$raw"
-  mb=$(peak_mb ./tarnelo-convert -q --bytes 4 --lines "$side" --columns "$side" -u cm -o memory "$raw")
-  echo "| $side x $side | $((side * side * 4 / 1000000)) | $mb |" >>"$report"
-  rm -f memory.asc
-  [ "$side" = "$size" ] || rm -f "$raw"
-done
+rm -f peaks.tsv
 
 cat "$report"
