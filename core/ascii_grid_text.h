@@ -14,8 +14,9 @@ std::string FormatFixedSix(double value);
 
 // Formats `count` samples, each divided by `divisor` and followed by a TAB,
 // into `out`, which must have room for count * kMaxSampleChars bytes.
-// Returns the end of the text written.
-inline constexpr std::size_t kMaxSampleChars = 32;
+// Returns the end of the text written. The widest sample text is
+// "-2147483648.000000" and its TAB.
+inline constexpr std::size_t kMaxSampleChars = 20;
 char* FormatSamples(char* out, const std::int32_t* samples, std::size_t count,
                     std::int32_t divisor);
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ascii_grid_text.h"
+#include "large_memory.h"
 #include "output_file.h"
 
 namespace tarnelo {
@@ -68,10 +69,8 @@ class RawFileSource : public SampleSource {
 constexpr std::size_t kBlocksInFlight = 4;
 
 struct Block {
-  // Left uninitialised: zeroing would touch every page once more, and each
-  // first touch is a page fault; the tasks fill them.
-  std::unique_ptr<std::int32_t[]> samples;
-  std::unique_ptr<char[]> text;      // one fixed-size region per part
+  std::int32_t* samples = nullptr;
+  char* text = nullptr;              // one fixed-size region per part
   std::vector<std::size_t> lengths;  // bytes of text in each region
   std::uint64_t first = 0;           // index in the frame of the block's first sample
   std::size_t count = 0;
@@ -113,7 +112,7 @@ class FormattingPipeline {
   std::size_t Parts(std::size_t samples) const { return (samples + partSamples_ - 1) / partSamples_; }
   std::size_t TextCapacity(std::size_t samples) const { return Parts(samples) * partCapacity_; }
   const char* PartText(const Block& block, std::size_t part) const {
-    return block.text.get() + part * partCapacity_;
+    return block.text + part * partCapacity_;
   }
 
   void Submit(Block& block) {
@@ -162,11 +161,11 @@ class FormattingPipeline {
   void Format(Block& block, std::size_t part) {
     const std::size_t start = part * partSamples_;
     std::size_t left = std::min(partSamples_, block.count - start);
-    std::int32_t* const samples = block.samples.get() + start;
+    std::int32_t* const samples = block.samples + start;
     std::uint64_t position = block.first + start;
     source_.Fetch(position, left, samples);
     const std::int32_t* next = samples;
-    char* const begin = block.text.get() + part * partCapacity_;
+    char* const begin = block.text + part * partCapacity_;
     char* out = begin;
     while (left > 0) {
       const std::uint64_t lineLeft = columns_ - position % columns_;
@@ -236,13 +235,24 @@ void WriteDocument(AtomicOutputFile& file, const ConversionParameters& parameter
   const std::size_t partSamples = std::max<std::size_t>(layout.PartSamples, 1);
   // The blocks outlive the pipeline, whose threads may still hold parts of
   // them when a failure unwinds.
+  // All blocks in one large mapping: on a virtual machine the first touch of
+  // each small page costs more than formatting the samples it holds.
   std::vector<Block> blocks(kBlocksInFlight);
+  LargeMemory memory;
   FormattingPipeline pipeline(source, frame.Columns, UnitDivisor(parameters.Unit), partSamples,
                               ThreadCount(layout));
-  for (Block& block : blocks) {
-    block.samples.reset(new std::int32_t[blockSamples]);
-    block.text.reset(new char[pipeline.TextCapacity(blockSamples)]);
-    block.lengths.resize(pipeline.Parts(blockSamples));
+  const std::size_t sampleBytes = blockSamples * sizeof(std::int32_t);
+  // Whole cache lines a block, so every block's samples stay aligned.
+  const std::size_t blockBytes = (sampleBytes + pipeline.TextCapacity(blockSamples) + 63) / 64 * 64;
+  memory = LargeMemory(blockBytes * blocks.size());
+  if (!memory) {
+    throw ConversionError("not enough memory to write output file " +
+                          DescribeFile(parameters.OutputPath));
+  }
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    blocks[i].samples = reinterpret_cast<std::int32_t*>(memory.Data() + i * blockBytes);
+    blocks[i].text = memory.Data() + i * blockBytes + sampleBytes;
+    blocks[i].lengths.resize(pipeline.Parts(blockSamples));
   }
 
   std::uint64_t submitted = 0;

@@ -19,8 +19,8 @@ namespace tarnelo {
 // there when it is written, and few pages are ever touched (a first touch is
 // a page fault).
 struct PipelineLayout {
-  std::size_t BlockSamples = std::size_t{1} << 16;  // written at a time
-  std::size_t PartSamples = std::size_t{1} << 14;   // fetched and formatted by one task
+  std::size_t BlockSamples = std::size_t{1} << 17;  // written at a time
+  std::size_t PartSamples = std::size_t{1} << 15;   // fetched and formatted by one task
   int Threads = 0;  // formatting threads; 0: one per core, within reason
 };
 

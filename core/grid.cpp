@@ -10,10 +10,17 @@ std::unique_ptr<IntGrid> IntGrid::Allocate(std::int32_t columns, std::int32_t li
   if (columns < 0 || lines < 0) return nullptr;
   try {
     auto grid = std::make_unique<IntGrid>();
+    const auto rowSamples = static_cast<std::size_t>(columns);
+    const std::uint64_t bytes =
+        static_cast<std::uint64_t>(lines) * rowSamples * sizeof(std::int32_t);
+    if (bytes > 0) {
+      grid->samples_ = LargeMemory(static_cast<std::size_t>(bytes));
+      if (!grid->samples_) return nullptr;
+    }
+    auto* samples = reinterpret_cast<std::int32_t*>(grid->samples_.Data());
     grid->rows_.resize(static_cast<std::size_t>(lines));
-    for (auto& row : grid->rows_) {
-      row.reset(new (std::nothrow) std::int32_t[static_cast<std::size_t>(columns)]());
-      if (!row) return nullptr;
+    for (std::size_t i = 0; i < grid->rows_.size(); ++i) {
+      grid->rows_[i] = samples ? samples + i * rowSamples : nullptr;
     }
     return grid;
   } catch (const std::bad_alloc&) {

@@ -1,6 +1,7 @@
-// The raster held in memory: a table of separately allocated, zero-filled
-// rows of signed 32-bit samples, so no single allocation is larger than one
-// line or the row table.
+// The raster held in memory: a table of rows of signed 32-bit samples, each
+// row zero-filled and reached through its own entry. The rows lie in one
+// large zeroed mapping rather than thousands of small allocations, so that
+// the grid fills huge pages (see large_memory.h).
 #pragma once
 
 #include <cstddef>
@@ -11,14 +12,15 @@
 #include <vector>
 
 #include "frame_size_file.h"
+#include "large_memory.h"
 #include "raw_samples.h"
 
 namespace tarnelo {
 
 class IntGrid {
  public:
-  std::int32_t* operator[](std::size_t line) { return rows_[line].get(); }
-  const std::int32_t* operator[](std::size_t line) const { return rows_[line].get(); }
+  std::int32_t* operator[](std::size_t line) { return rows_[line]; }
+  const std::int32_t* operator[](std::size_t line) const { return rows_[line]; }
   std::size_t Lines() const { return rows_.size(); }
 
   // Null when the table or any row cannot be allocated, or a size is negative;
@@ -26,7 +28,8 @@ class IntGrid {
   static std::unique_ptr<IntGrid> Allocate(std::int32_t columns, std::int32_t lines) noexcept;
 
  private:
-  std::vector<std::unique_ptr<std::int32_t[]>> rows_;
+  LargeMemory samples_;
+  std::vector<std::int32_t*> rows_;
 };
 
 // Samples per row first, number of rows second.

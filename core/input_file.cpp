@@ -30,34 +30,40 @@ std::int64_t InputFile::Size() const {
   return static_cast<std::int64_t>(info.st_size);
 }
 
-std::size_t InputFile::Read(void* data, std::size_t count) {
+namespace {
+
+// Calls `readSome(out, left, done)` until `count` bytes are in or the file
+// ends; an interrupted call is repeated, any other failure raised.
+template <typename ReadSome>
+std::size_t ReadFully(void* data, std::size_t count, const char* role, const std::string& path,
+                      ReadSome readSome) {
   auto* out = static_cast<char*>(data);
   std::size_t done = 0;
   while (done < count) {
-    const ssize_t got = ::read(fd_, out + done, count - done);
+    const ssize_t got = readSome(out + done, count - done, done);
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
-      RaiseFileError("read", role_, path_, errno);
+      RaiseFileError("read", role, path, errno);
     }
     done += static_cast<std::size_t>(got);
   }
   return done;
 }
 
+}  // namespace
+
+std::size_t InputFile::Read(void* data, std::size_t count) {
+  return ReadFully(data, count, role_, path_, [this](char* out, std::size_t left, std::size_t) {
+    return ::read(fd_, out, left);
+  });
+}
+
 std::size_t InputFile::ReadAt(void* data, std::size_t count, std::uint64_t offset) const {
-  auto* out = static_cast<char*>(data);
-  std::size_t done = 0;
-  while (done < count) {
-    const ssize_t got = ::pread(fd_, out + done, count - done, static_cast<off_t>(offset + done));
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      RaiseFileError("read", role_, path_, errno);
-    }
-    done += static_cast<std::size_t>(got);
-  }
-  return done;
+  return ReadFully(data, count, role_, path_,
+                   [this, offset](char* out, std::size_t left, std::size_t done) {
+                     return ::pread(fd_, out, left, static_cast<off_t>(offset + done));
+                   });
 }
 
 }  // namespace tarnelo
