@@ -1,8 +1,10 @@
 #include "ascii_grid_text.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "number_text.h"
@@ -128,7 +130,114 @@ char* FormatDivided(char* out, const std::int32_t* samples, std::size_t count,
   return out;
 }
 
+// Any number of decimals, and no-data cells: the slower general form of
+// FormatScaled. With at least Places decimals the text is exact (digits, then
+// zeros); with fewer, the quotient is rounded as a double, as printf does.
+template <int Places>
+char* FormatScaledCells(char* out, const std::int32_t* samples, std::size_t count,
+                        const CellFormat& format) {
+  constexpr std::uint32_t kDivisor = Places == 0 ? 1 : Places == 1 ? 10 : Places == 2 ? 100 : 1000;
+  const int decimals = format.Decimals;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::int32_t v = samples[i];
+    if (format.IntNoData && v == *format.IntNoData) {
+      std::memcpy(out, format.NoDataText.data(), format.NoDataText.size());
+      out += format.NoDataText.size();
+    } else if (decimals < Places) {
+      out = std::to_chars(out, out + kMaxCellChars, static_cast<double>(v) / kDivisor,
+                          std::chars_format::fixed, decimals).ptr;
+    } else {
+      const std::uint32_t magnitude =
+          v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+      *out = '-';
+      out += v < 0;
+      const std::uint32_t whole = magnitude / kDivisor;
+      out = WriteUnsigned(out, whole);
+      if (decimals > 0) {
+        *out++ = '.';
+        std::uint32_t fraction = magnitude - whole * kDivisor;
+        for (int k = Places - 1; k >= 0; --k) {
+          out[k] = static_cast<char>('0' + fraction % 10);
+          fraction /= 10;
+        }
+        std::memset(out + Places, '0', static_cast<std::size_t>(decimals - Places));
+        out += decimals;
+      }
+    }
+    *out++ = '\t';
+  }
+  return out;
+}
+
+char* FormatDividedCells(char* out, const std::int32_t* samples, std::size_t count,
+                         const CellFormat& format) {
+  const double d = static_cast<double>(format.Divisor);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (format.IntNoData && samples[i] == *format.IntNoData) {
+      std::memcpy(out, format.NoDataText.data(), format.NoDataText.size());
+      out += format.NoDataText.size();
+    } else {
+      out = std::to_chars(out, out + kMaxCellChars, static_cast<double>(samples[i]) / d,
+                          std::chars_format::fixed, format.Decimals).ptr;
+    }
+    *out++ = '\t';
+  }
+  return out;
+}
+
 }  // namespace
+
+std::size_t MaxIntCellChars(const CellFormat& format) {
+  // "-2147483648", the point, the decimals, the TAB; or the no-data text.
+  const std::size_t number = 13 + static_cast<std::size_t>(format.Decimals);
+  return std::max(number, format.NoDataText.size() + 1);
+}
+
+char* FormatIntCells(char* out, const std::int32_t* samples, std::size_t count,
+                     const CellFormat& format) {
+  if (format.Decimals == 6 && !format.IntNoData) {
+    return FormatSamples(out, samples, count, format.Divisor);
+  }
+  switch (format.Divisor) {
+    case 1: return FormatScaledCells<0>(out, samples, count, format);
+    case 10: return FormatScaledCells<1>(out, samples, count, format);
+    case 100: return FormatScaledCells<2>(out, samples, count, format);
+    case 1000: return FormatScaledCells<3>(out, samples, count, format);
+    default: return FormatDividedCells(out, samples, count, format);
+  }
+}
+
+std::size_t AppendRealCells(std::string& out, const double* samples, std::size_t count,
+                            const CellFormat& format) {
+  const double d = static_cast<double>(format.Divisor);
+  // The widest fixed text of a double: 309 integer digits, sign, point,
+  // decimals and TAB.
+  char cell[330];
+  for (std::size_t i = 0; i < count; ++i) {
+    const double v = samples[i];
+    if (std::isnan(v) || (format.RealNoData && v == *format.RealNoData)) {
+      out += format.NoDataText;
+    } else if (std::isinf(v)) {
+      return i;
+    } else {
+      const auto result = std::to_chars(cell, cell + sizeof cell, v / d, std::chars_format::fixed,
+                                        format.Decimals);
+      out.append(cell, result.ptr);
+    }
+    out += '\t';
+  }
+  return count;
+}
+
+std::string NoDataCellText(double value, const std::string& headerText, int decimals) {
+  char buffer[400];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  std::string text(buffer, result.ptr);
+  // Only a text that reads back as the declared value lets every reader mask
+  // the cell; otherwise the header's own text does.
+  return TextToReal(text) == value ? text : headerText;
+}
 
 std::string FormatFixedSix(double value) {
   // Enough for the largest double in fixed notation with six decimals.
@@ -150,13 +259,13 @@ char* FormatSamples(char* out, const std::int32_t* samples, std::size_t count,
 }
 
 std::string FormatHeader(std::int32_t columns, std::int32_t lines, double xll, double yll,
-                         double cellsize) {
+                         double cellsize, const std::string& noDataText) {
   return "ncols " + IntToStr(columns) + "\r\n" +
          "nrows " + IntToStr(lines) + "\r\n" +
          "xllcorner " + FormatFixedSix(xll) + "\r\n" +
          "yllcorner " + FormatFixedSix(yll) + "\r\n" +
          "cellsize " + FormatFixedSix(cellsize) + "\r\n" +
-         "nodata_value -9999.9999\r\n";
+         "nodata_value " + noDataText + "\r\n";
 }
 
 }  // namespace tarnelo

@@ -7,6 +7,9 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
+#include <type_traits>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -14,24 +17,27 @@
 
 #include "ascii_grid_text.h"
 #include "large_memory.h"
+#include "number_text.h"
 #include "output_file.h"
 
 namespace tarnelo {
 
 namespace {
 
-// Where the formatting tasks take their samples from.
+// Where the formatting tasks take their samples from: 32-bit integers (the
+// fast path) or doubles (floats and unsigned 32-bit samples).
+template <typename Sample>
 class SampleSource {
  public:
   virtual ~SampleSource() = default;
   // Samples first .. first + count - 1 of the frame, in file order, into
   // `out`. Called from several threads at once.
-  virtual void Fetch(std::uint64_t first, std::size_t count, std::int32_t* out) = 0;
+  virtual void Fetch(std::uint64_t first, std::size_t count, Sample* out) = 0;
   // The work is being abandoned: end any waiting inside Fetch.
   virtual void Abandon() noexcept {}
 };
 
-class GridSource : public SampleSource {
+class GridSource : public SampleSource<std::int32_t> {
  public:
   GridSource(const IntGrid& grid, std::int32_t columns)
       : grid_(grid), columns_(static_cast<std::uint64_t>(columns)) {}
@@ -53,10 +59,11 @@ class GridSource : public SampleSource {
   const std::uint64_t columns_;
 };
 
-class RawFileSource : public SampleSource {
+template <typename Sample>
+class RawFileSource : public SampleSource<Sample> {
  public:
   explicit RawFileSource(RawSampleReader& reader) : reader_(reader) {}
-  void Fetch(std::uint64_t first, std::size_t count, std::int32_t* out) override {
+  void Fetch(std::uint64_t first, std::size_t count, Sample* out) override {
     reader_.Read(first, count, out);
   }
   void Abandon() noexcept override { reader_.Abandon(); }
@@ -68,10 +75,12 @@ class RawFileSource : public SampleSource {
 // Blocks in flight: one being written while the next ones are formatted.
 constexpr std::size_t kBlocksInFlight = 4;
 
+template <typename Sample>
 struct Block {
-  std::int32_t* samples = nullptr;
-  char* text = nullptr;              // one fixed-size region per part
+  Sample* samples = nullptr;
+  char* text = nullptr;              // one fixed-size region per part (integer samples)
   std::vector<std::size_t> lengths;  // bytes of text in each region
+  std::vector<std::string> spills;   // the text of each part (real samples)
   std::uint64_t first = 0;           // index in the frame of the block's first sample
   std::size_t count = 0;
   // Guarded by the pipeline's mutex.
@@ -80,18 +89,31 @@ struct Block {
   std::size_t errorPart = 0;
 };
 
+// A real sample that no grid can show.
+ConversionError InfiniteSample(const ConversionParameters& parameters, std::uint64_t index) {
+  const auto columns = static_cast<std::uint64_t>(parameters.Frame.Columns);
+  return ConversionError("raw file " + DescribeFile(parameters.InputPath) +
+                         " holds an infinite sample in line " + IntToStr(static_cast<std::int64_t>(index / columns + 1)) +
+                         ", column " + IntToStr(static_cast<std::int64_t>(index % columns + 1)) +
+                         " (counted from 1), which an ESRI ASCII grid cannot hold");
+}
+
 // Fetches and formats the parts of submitted blocks on its own threads, so
 // the caller is free to write.
+template <typename Sample>
 class FormattingPipeline {
  public:
-  FormattingPipeline(SampleSource& source, std::int32_t columns, std::int32_t divisor,
-                     std::size_t partSamples, int threads)
+  FormattingPipeline(SampleSource<Sample>& source, const ConversionParameters& parameters,
+                     const CellFormat& cells, std::size_t partSamples, int threads)
       : source_(source),
-        columns_(static_cast<std::uint64_t>(columns)),
-        divisor_(divisor),
+        parameters_(parameters),
+        cells_(cells),
+        columns_(static_cast<std::uint64_t>(parameters.Frame.Columns)),
         partSamples_(partSamples),
-        // A sample takes at most kMaxSampleChars, and may end a line.
-        partCapacity_(partSamples * (kMaxSampleChars + 2)) {
+        // A cell takes at most MaxIntCellChars, and may end a line. Real
+        // cells go to growing strings instead.
+        partCapacity_(std::is_same_v<Sample, double> ? 0
+                                                     : partSamples * (MaxIntCellChars(cells) + 2)) {
     for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
   }
 
@@ -111,11 +133,12 @@ class FormattingPipeline {
 
   std::size_t Parts(std::size_t samples) const { return (samples + partSamples_ - 1) / partSamples_; }
   std::size_t TextCapacity(std::size_t samples) const { return Parts(samples) * partCapacity_; }
-  const char* PartText(const Block& block, std::size_t part) const {
-    return block.text + part * partCapacity_;
+  std::string_view PartText(const Block<Sample>& block, std::size_t part) const {
+    if constexpr (std::is_same_v<Sample, double>) return block.spills[part];
+    return std::string_view(block.text + part * partCapacity_, block.lengths[part]);
   }
 
-  void Submit(Block& block) {
+  void Submit(Block<Sample>& block) {
     const std::size_t parts = Parts(block.count);
     {
       std::lock_guard lock(mutex_);
@@ -128,7 +151,7 @@ class FormattingPipeline {
 
   // Waits until every part of the block is formatted; raises the failure of
   // its earliest failed part.
-  void WaitFormatted(Block& block) {
+  void WaitFormatted(Block<Sample>& block) {
     std::unique_lock lock(mutex_);
     done_.wait(lock, [&] { return block.partsLeft == 0; });
     if (block.error) std::rethrow_exception(block.error);
@@ -158,39 +181,74 @@ class FormattingPipeline {
     }
   }
 
-  void Format(Block& block, std::size_t part) {
+  void Format(Block<Sample>& block, std::size_t part) {
     const std::size_t start = part * partSamples_;
     std::size_t left = std::min(partSamples_, block.count - start);
-    std::int32_t* const samples = block.samples + start;
+    Sample* const samples = block.samples + start;
     std::uint64_t position = block.first + start;
     source_.Fetch(position, left, samples);
-    const std::int32_t* next = samples;
+    const Sample* next = samples;
     char* const begin = block.text + part * partCapacity_;
     char* out = begin;
+    std::string& spill = block.spills[part];
+    spill.clear();
     while (left > 0) {
       const std::uint64_t lineLeft = columns_ - position % columns_;
       const std::size_t run = static_cast<std::size_t>(std::min<std::uint64_t>(lineLeft, left));
-      out = FormatSamples(out, next, run, divisor_);
+      if constexpr (std::is_same_v<Sample, double>) {
+        const std::size_t done = AppendRealCells(spill, next, run, cells_);
+        if (done < run) throw InfiniteSample(parameters_, position + done);
+      } else {
+        out = FormatIntCells(out, next, run, cells_);
+      }
       next += run;
       position += run;
       left -= run;
-      if (position % columns_ == 0) out = FormatLineEnd(out);
+      if (position % columns_ == 0) {
+        if constexpr (std::is_same_v<Sample, double>) {
+          spill += "\r\n";
+        } else {
+          out = FormatLineEnd(out);
+        }
+      }
     }
     block.lengths[part] = static_cast<std::size_t>(out - begin);
   }
 
-  SampleSource& source_;
+  SampleSource<Sample>& source_;
+  const ConversionParameters& parameters_;
+  const CellFormat& cells_;
   const std::uint64_t columns_;
-  const std::int32_t divisor_;
   const std::size_t partSamples_;
   const std::size_t partCapacity_;
   std::mutex mutex_;
   std::condition_variable work_;
   std::condition_variable done_;
-  std::deque<std::pair<Block*, std::size_t>> queue_;
+  std::deque<std::pair<Block<Sample>*, std::size_t>> queue_;
   bool stop_ = false;
   std::vector<std::thread> threads_;
 };
+
+// The cells as the parameters ask for them; the no-data sample in the
+// samples' own type, as the path of that type sees it.
+CellFormat CellFormatOf(const ConversionParameters& parameters) {
+  CellFormat cells;
+  cells.Divisor = UnitDivisor(parameters.Unit);
+  cells.Decimals = parameters.Decimals;
+  cells.NoDataText = NoDataCellText(
+      parameters.NoDataValue ? TextToReal(*parameters.NoDataValue) : kDefaultNoDataValue,
+      parameters.NoDataValue.value_or(kDefaultNoDataText), parameters.Decimals);
+  if (parameters.NoData) {
+    if (FitsInt32(parameters.Type)) {
+      cells.IntNoData = static_cast<std::int32_t>(*parameters.NoData);
+    } else if (parameters.Type == SampleType::Float32) {
+      cells.RealNoData = static_cast<double>(static_cast<float>(*parameters.NoData));
+    } else {
+      cells.RealNoData = *parameters.NoData;
+    }
+  }
+  return cells;
+}
 
 int ThreadCount(const PipelineLayout& layout) {
   if (layout.Threads > 0) return layout.Threads;
@@ -215,12 +273,15 @@ void WriteEmptyLines(AtomicOutputFile& file, std::int32_t lines, const Conversio
 }
 
 // The whole document into `file`, which the caller commits.
+template <typename Sample>
 void WriteDocument(AtomicOutputFile& file, const ConversionParameters& parameters,
-                   SampleSource& source, const ConversionProgress& progress,
+                   SampleSource<Sample>& source, const ConversionProgress& progress,
                    const PipelineLayout& layout, const std::string& whatStopped) {
   const FrameSize frame = parameters.Frame;
-  const std::string header = FormatHeader(frame.Columns, frame.Lines, parameters.XllCorner,
-                                          parameters.YllCorner, parameters.CellSize);
+  const CellFormat cells = CellFormatOf(parameters);
+  const std::string header =
+      FormatHeader(frame.Columns, frame.Lines, parameters.XllCorner, parameters.YllCorner,
+                   parameters.CellSize, parameters.NoDataValue.value_or(kDefaultNoDataText));
   file.Write(header.data(), header.size());
 
   const std::uint64_t total =
@@ -237,11 +298,10 @@ void WriteDocument(AtomicOutputFile& file, const ConversionParameters& parameter
   // them when a failure unwinds.
   // All blocks in one large mapping: on a virtual machine the first touch of
   // each small page costs more than formatting the samples it holds.
-  std::vector<Block> blocks(kBlocksInFlight);
+  std::vector<Block<Sample>> blocks(kBlocksInFlight);
   LargeMemory memory;
-  FormattingPipeline pipeline(source, frame.Columns, UnitDivisor(parameters.Unit), partSamples,
-                              ThreadCount(layout));
-  const std::size_t sampleBytes = blockSamples * sizeof(std::int32_t);
+  FormattingPipeline<Sample> pipeline(source, parameters, cells, partSamples, ThreadCount(layout));
+  const std::size_t sampleBytes = blockSamples * sizeof(Sample);
   // Whole cache lines a block, so every block's samples stay aligned.
   const std::size_t blockBytes = (sampleBytes + pipeline.TextCapacity(blockSamples) + 63) / 64 * 64;
   memory = LargeMemory(blockBytes * blocks.size());
@@ -250,30 +310,32 @@ void WriteDocument(AtomicOutputFile& file, const ConversionParameters& parameter
                           DescribeFile(parameters.OutputPath));
   }
   for (std::size_t i = 0; i < blocks.size(); ++i) {
-    blocks[i].samples = reinterpret_cast<std::int32_t*>(memory.Data() + i * blockBytes);
+    blocks[i].samples = reinterpret_cast<Sample*>(memory.Data() + i * blockBytes);
     blocks[i].text = memory.Data() + i * blockBytes + sampleBytes;
     blocks[i].lengths.resize(pipeline.Parts(blockSamples));
+    blocks[i].spills.resize(pipeline.Parts(blockSamples));
   }
 
   std::uint64_t submitted = 0;
-  std::deque<Block*> inFlight;
-  const auto submit = [&](Block& block) {
+  std::deque<Block<Sample>*> inFlight;
+  const auto submit = [&](Block<Sample>& block) {
     block.first = submitted;
     block.count = static_cast<std::size_t>(std::min<std::uint64_t>(blockSamples, total - submitted));
     submitted += block.count;
     pipeline.Submit(block);
     inFlight.push_back(&block);
   };
-  for (Block& block : blocks) {
+  for (Block<Sample>& block : blocks) {
     if (submitted < total) submit(block);
   }
   std::uint64_t written = 0;
   while (!inFlight.empty()) {
-    Block& block = *inFlight.front();
+    Block<Sample>& block = *inFlight.front();
     inFlight.pop_front();
     pipeline.WaitFormatted(block);
     for (std::size_t part = 0; part < pipeline.Parts(block.count); ++part) {
-      file.Write(pipeline.PartText(block, part), block.lengths[part]);
+      const std::string_view text = pipeline.PartText(block, part);
+      file.Write(text.data(), text.size());
     }
     written += block.count;
     ReportProgress(progress, written, total, whatStopped);
@@ -299,13 +361,18 @@ void WriteAsciiGrid(const ConversionParameters& parameters, const IntGrid& grid,
 
 void ConvertRawFile(const ConversionParameters& parameters, const ConversionProgress& progress,
                     const PipelineLayout& layout) {
-  RawSampleReader reader(parameters.InputPath, parameters.Frame, parameters.Type);
-  RawFileSource source(reader);
+  RawSampleReader reader(parameters.InputPath, parameters.Frame, parameters.Raw());
   AtomicOutputFile file(parameters.OutputPath, "output file");
-  WriteDocument(file, parameters, source, progress, layout,
-                "conversion of raw file " + DescribeFile(parameters.InputPath) +
-                    " stopped; output file " + DescribeFile(parameters.OutputPath) +
-                    " not written");
+  const std::string whatStopped = "conversion of raw file " + DescribeFile(parameters.InputPath) +
+                                  " stopped; output file " + DescribeFile(parameters.OutputPath) +
+                                  " not written";
+  if (FitsInt32(parameters.Type)) {
+    RawFileSource<std::int32_t> source(reader);
+    WriteDocument(file, parameters, source, progress, layout, whatStopped);
+  } else {
+    RawFileSource<double> source(reader);
+    WriteDocument(file, parameters, source, progress, layout, whatStopped);
+  }
   file.Commit();
 }
 

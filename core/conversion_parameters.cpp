@@ -1,5 +1,10 @@
 #include "conversion_parameters.h"
 
+#include <cmath>
+#include <limits>
+
+#include "number_text.h"
+
 namespace tarnelo {
 
 namespace {
@@ -48,6 +53,29 @@ std::string OutputNameFromSaveDialog(const std::string& name) { return name + ".
 
 std::string OutputNameFromOption(const std::string& name) {
   return EndsWith(name, ".asc") ? name : name + ".asc";
+}
+
+std::optional<std::string> NoDataProblem(SampleType type, double value) {
+  if (!std::isfinite(value)) return "it is not a finite number";
+  if (IsFloat(type)) {
+    if (type == SampleType::Float32 && std::fabs(value) > std::numeric_limits<float>::max()) {
+      return std::string("it lies beyond the range of ") + SampleTypeName(type) + " samples";
+    }
+    return std::nullopt;
+  }
+  if (value != std::trunc(value)) {
+    return std::string("it is not a whole number, and ") + SampleTypeName(type) +
+           " samples are whole numbers";
+  }
+  const int bits = static_cast<int>(BytesPerSample(type)) * 8;
+  const double low = IsSigned(type) ? -std::ldexp(1.0, bits - 1) : 0.0;
+  const double high = IsSigned(type) ? std::ldexp(1.0, bits - 1) - 1 : std::ldexp(1.0, bits) - 1;
+  if (value < low || value > high) {
+    return std::string("it lies beyond the range of ") + SampleTypeName(type) + " samples (" +
+           IntToStr(static_cast<std::int64_t>(low)) + " to " +
+           IntToStr(static_cast<std::int64_t>(high)) + ")";
+  }
+  return std::nullopt;
 }
 
 void ConversionParameters::SetGeoreference(const GeoreferenceRecord& record) {

@@ -44,13 +44,26 @@ struct ConversionParameters {
   std::string OutputPath;
   FrameSize Frame;
   SampleType Type = SampleType::Int32;
+  ByteOrder Order = ByteOrder::Little;
+  std::uint64_t Skip = 0;  // header bytes before the first sample
   LengthUnit Unit = LengthUnit::Metre;
   double XllCorner = 0.0;
   double YllCorner = 0.0;
   double CellSize = 0.0;
+  int Decimals = 6;  // of the cell values; the header keeps six
+  // Samples equal to this value, taken in their own type, are no-data cells;
+  // NaN samples always are.
+  std::optional<double> NoData;
+  // The no-data value the header declares, as typed; none: "-9999.9999".
+  std::optional<std::string> NoDataValue;
 
   // The header's corner and cell size come from XMin, YMin and PixelSize.
   void SetGeoreference(const GeoreferenceRecord& record);
+  RawFormat Raw() const { return RawFormat(Type, Order, Skip); }
 };
+
+// What is wrong with `value` as a no-data sample of `type` (a value no sample
+// of the type can equal), or nothing.
+std::optional<std::string> NoDataProblem(SampleType type, double value);
 
 }  // namespace tarnelo

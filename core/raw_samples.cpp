@@ -3,38 +3,76 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 #include "number_text.h"
 
 namespace tarnelo {
 
-std::size_t BytesPerSample(SampleType type) {
-  switch (type) {
-    case SampleType::UInt16: return 2;
-    case SampleType::Int32: return 4;
+namespace {
+
+struct TypeFacts {
+  SampleType type;
+  const char* name;
+  std::size_t bytes;
+  bool isSigned;
+  bool isFloat;
+};
+
+constexpr TypeFacts kTypes[] = {
+    {SampleType::UInt8, "u8", 1, false, false},   {SampleType::Int8, "i8", 1, true, false},
+    {SampleType::UInt16, "u16", 2, false, false}, {SampleType::Int16, "i16", 2, true, false},
+    {SampleType::UInt32, "u32", 4, false, false}, {SampleType::Int32, "i32", 4, true, false},
+    {SampleType::Float32, "f32", 4, true, true},  {SampleType::Float64, "f64", 8, true, true},
+};
+
+const TypeFacts& FactsOf(SampleType type) { return kTypes[static_cast<std::size_t>(type)]; }
+
+}  // namespace
+
+std::size_t BytesPerSample(SampleType type) { return FactsOf(type).bytes; }
+bool IsSigned(SampleType type) { return FactsOf(type).isSigned; }
+bool IsFloat(SampleType type) { return FactsOf(type).isFloat; }
+bool FitsInt32(SampleType type) {
+  return !IsFloat(type) && (BytesPerSample(type) < 4 || IsSigned(type));
+}
+const char* SampleTypeName(SampleType type) { return FactsOf(type).name; }
+
+std::optional<SampleType> SampleTypeFromName(std::string_view name) {
+  for (const TypeFacts& facts : kTypes) {
+    if (name == facts.name) return facts.type;
   }
-  return 4;
+  return std::nullopt;
 }
 
-bool IsSigned(SampleType type) { return type != SampleType::UInt16; }
+const char* ByteOrderName(ByteOrder order) { return order == ByteOrder::Big ? "big" : "little"; }
 
-std::uint64_t RawBytes(FrameSize frame, SampleType type) {
+std::optional<ByteOrder> ByteOrderFromName(std::string_view name) {
+  if (name == "little") return ByteOrder::Little;
+  if (name == "big") return ByteOrder::Big;
+  return std::nullopt;
+}
+
+std::uint64_t RawBytes(FrameSize frame, RawFormat format) {
   if (frame.Lines < 0 || frame.Columns < 0) return 0;
-  return static_cast<std::uint64_t>(frame.Lines) * static_cast<std::uint64_t>(frame.Columns) *
-         BytesPerSample(type);
+  return format.Skip + static_cast<std::uint64_t>(frame.Lines) *
+                           static_cast<std::uint64_t>(frame.Columns) * BytesPerSample(format.Type);
 }
 
-void CheckRawFileSize(const InputFile& file, FrameSize frame, SampleType type) {
-  const std::uint64_t needed = RawBytes(frame, type);
+void CheckRawFileSize(const InputFile& file, FrameSize frame, RawFormat format) {
+  const std::uint64_t needed = RawBytes(frame, format);
   const std::int64_t size = file.Size();
   if (size < 0 || static_cast<std::uint64_t>(size) >= needed) return;
+  const std::string header =
+      format.Skip > 0 ? " after " + CountText(format.Skip, "header byte") : std::string();
   throw ConversionError("raw file " + DescribeFile(file.Path()) + " is too short: it holds " +
                         CountText(static_cast<std::uint64_t>(size), "byte") + ", but a frame of " +
                         CountText(static_cast<std::uint64_t>(frame.Lines), "line") + " x " +
                         CountText(static_cast<std::uint64_t>(frame.Columns), "column") + " of " +
-                        IntToStr(static_cast<std::int64_t>(BytesPerSample(type))) +
-                        "-byte samples needs " + CountText(needed, "byte") +
+                        IntToStr(static_cast<std::int64_t>(BytesPerSample(format.Type))) +
+                        "-byte samples" + header + " needs " + CountText(needed, "byte") +
                         ". Check the frame size and the sample width.");
 }
 
@@ -58,36 +96,77 @@ void IncludeInRange(std::optional<ValueRange>& range, const std::int32_t* sample
 
 namespace {
 
+// The unsigned integer of a sample's size, for reversing its bytes.
+template <std::size_t Bytes>
+struct BitsOf;
+template <> struct BitsOf<1> { using type = std::uint8_t; };
+template <> struct BitsOf<2> { using type = std::uint16_t; };
+template <> struct BitsOf<4> { using type = std::uint32_t; };
+template <> struct BitsOf<8> { using type = std::uint64_t; };
+
+template <typename U>
+U Reversed(U value) {
+  if constexpr (sizeof(U) == 1) return value;
+  if constexpr (sizeof(U) == 2) return __builtin_bswap16(value);
+  if constexpr (sizeof(U) == 4) return __builtin_bswap32(value);
+  if constexpr (sizeof(U) == 8) return __builtin_bswap64(value);
+}
+
+// One sample of type T from its bytes in the file's byte order.
 template <typename T>
-T FromLittleEndian(T value) {
-  if constexpr (std::endian::native == std::endian::big) {
-    if constexpr (sizeof(T) == 2) return static_cast<T>(__builtin_bswap16(static_cast<std::uint16_t>(value)));
-    if constexpr (sizeof(T) == 4) return static_cast<T>(__builtin_bswap32(static_cast<std::uint32_t>(value)));
-  }
+T Load(const unsigned char* bytes, bool fileIsBig) {
+  using U = typename BitsOf<sizeof(T)>::type;
+  U bits;
+  std::memcpy(&bits, bytes, sizeof bits);
+  if (fileIsBig != (std::endian::native == std::endian::big)) bits = Reversed(bits);
+  T value;
+  std::memcpy(&value, &bits, sizeof value);
   return value;
 }
 
 // The file's bytes of `count` samples of type T lie at the end of the storage
-// of `out`; they are decoded front to back into place. A narrower sample's
-// bytes always lie at or after its decoded place, and each chunk is copied
-// aside before its places are written, so nothing is overwritten before it
-// is read, and no second buffer of the whole size is needed.
-template <typename T>
-void DecodeInPlace(std::int32_t* out, std::size_t count) {
-  if constexpr (sizeof(T) == sizeof(std::int32_t) && std::endian::native == std::endian::little) {
-    (void)out;
-    (void)count;
-  } else {
-    const auto* raw =
-        reinterpret_cast<const unsigned char*>(out) + count * sizeof(std::int32_t) - count * sizeof(T);
-    constexpr std::size_t kChunk = 1024;
-    T chunk[kChunk];
-    for (std::size_t i = 0; i < count; i += kChunk) {
-      const std::size_t n = std::min(kChunk, count - i);
-      std::memcpy(chunk, raw + i * sizeof(T), n * sizeof(T));
-      for (std::size_t k = 0; k < n; ++k) out[i + k] = static_cast<std::int32_t>(FromLittleEndian(chunk[k]));
+// of `out`; they are decoded front to back into place. A sample's bytes
+// always lie at or after its decoded place (T is never wider than Out), and
+// each chunk is copied aside before its places are written, so nothing is
+// overwritten before it is read, and no second buffer of the whole size is
+// needed.
+template <typename T, typename Out>
+void DecodeInPlace(Out* out, std::size_t count, bool fileIsBig) {
+  static_assert(sizeof(T) <= sizeof(Out));
+  constexpr bool kAsIs = sizeof(T) == sizeof(Out) && std::is_same_v<T, Out>;
+  if (kAsIs && fileIsBig == (std::endian::native == std::endian::big)) return;
+  const auto* raw =
+      reinterpret_cast<const unsigned char*>(out) + count * sizeof(Out) - count * sizeof(T);
+  constexpr std::size_t kChunk = 1024;
+  unsigned char chunk[kChunk * sizeof(T)];
+  for (std::size_t i = 0; i < count; i += kChunk) {
+    const std::size_t n = std::min(kChunk, count - i);
+    std::memcpy(chunk, raw + i * sizeof(T), n * sizeof(T));
+    for (std::size_t k = 0; k < n; ++k) {
+      out[i + k] = static_cast<Out>(Load<T>(chunk + k * sizeof(T), fileIsBig));
     }
   }
+}
+
+template <typename Out>
+void DecodeAs(SampleType type, Out* out, std::size_t count, bool fileIsBig) {
+  switch (type) {
+    case SampleType::UInt8: return DecodeInPlace<std::uint8_t>(out, count, fileIsBig);
+    case SampleType::Int8: return DecodeInPlace<std::int8_t>(out, count, fileIsBig);
+    case SampleType::UInt16: return DecodeInPlace<std::uint16_t>(out, count, fileIsBig);
+    case SampleType::Int16: return DecodeInPlace<std::int16_t>(out, count, fileIsBig);
+    case SampleType::UInt32:
+      if constexpr (sizeof(Out) > 4) return DecodeInPlace<std::uint32_t>(out, count, fileIsBig);
+      break;
+    case SampleType::Int32: return DecodeInPlace<std::int32_t>(out, count, fileIsBig);
+    case SampleType::Float32:
+      if constexpr (std::is_floating_point_v<Out>) return DecodeInPlace<float>(out, count, fileIsBig);
+      break;
+    case SampleType::Float64:
+      if constexpr (sizeof(Out) >= 8) return DecodeInPlace<double>(out, count, fileIsBig);
+      break;
+  }
+  throw std::logic_error("samples of this type do not fit 32-bit integers");
 }
 
 // Negative counts are refused before the file is even opened.
@@ -98,16 +177,39 @@ const std::string& WithFrameChecked(const std::string& path, FrameSize frame) {
 
 }  // namespace
 
-RawSampleReader::RawSampleReader(const std::string& path, FrameSize frame, SampleType type)
-    : file_(WithFrameChecked(path, frame), "raw file"), frame_(frame), type_(type) {
-  CheckRawFileSize(file_, frame_, type_);
+RawSampleReader::RawSampleReader(const std::string& path, FrameSize frame, RawFormat format)
+    : file_(WithFrameChecked(path, frame), "raw file"), frame_(frame), format_(format) {
+  CheckRawFileSize(file_, frame_, format_);
+  // A file read in order passes over its header at once.
+  if (!file_.HasPositions()) {
+    char discard[4096];
+    while (position_ < format_.Skip) {
+      const std::size_t want =
+          static_cast<std::size_t>(std::min<std::uint64_t>(sizeof discard, format_.Skip - position_));
+      const std::size_t got = file_.Read(discard, want);
+      position_ += got;
+      if (got < want) {
+        throw ConversionError("raw file " + DescribeFile(file_.Path()) + " ended within its " +
+                              CountText(format_.Skip, "header byte"));
+      }
+    }
+  }
 }
 
 void RawSampleReader::Read(std::uint64_t first, std::size_t count, std::int32_t* out) {
-  const std::size_t width = BytesPerSample(type_);
+  ReadDecoded(first, count, out);
+}
+
+void RawSampleReader::Read(std::uint64_t first, std::size_t count, double* out) {
+  ReadDecoded(first, count, out);
+}
+
+template <typename Out>
+void RawSampleReader::ReadDecoded(std::uint64_t first, std::size_t count, Out* out) {
+  const std::size_t width = BytesPerSample(format_.Type);
   const std::size_t bytes = count * width;
-  const std::uint64_t offset = first * width;
-  void* raw = reinterpret_cast<char*>(out) + count * sizeof(std::int32_t) - bytes;
+  const std::uint64_t offset = format_.Skip + first * width;
+  void* raw = reinterpret_cast<char*>(out) + count * sizeof(Out) - bytes;
   const std::size_t got =
       file_.HasPositions() ? file_.ReadAt(raw, bytes, offset) : ReadInTurn(raw, bytes, offset);
   if (got != bytes) {
@@ -115,10 +217,7 @@ void RawSampleReader::Read(std::uint64_t first, std::size_t count, std::int32_t*
     const auto columns = static_cast<std::uint64_t>(frame_.Columns);
     throw RawFileEnded(file_.Path(), static_cast<std::int64_t>(columns > 0 ? reached / columns : 0));
   }
-  switch (type_) {
-    case SampleType::UInt16: DecodeInPlace<std::uint16_t>(out, count); break;
-    case SampleType::Int32: DecodeInPlace<std::int32_t>(out, count); break;
-  }
+  DecodeAs(format_.Type, out, count, format_.Order == ByteOrder::Big);
 }
 
 std::size_t RawSampleReader::ReadInTurn(void* data, std::size_t bytes, std::uint64_t offset) {
@@ -148,9 +247,9 @@ void RawSampleReader::Abandon() noexcept {
   turn_.notify_all();
 }
 
-std::optional<ValueRange> ScanRawFile(const std::string& path, FrameSize frame, SampleType type,
+std::optional<ValueRange> ScanRawFile(const std::string& path, FrameSize frame, RawFormat format,
                                       const ConversionProgress& progress) {
-  RawSampleReader reader(path, frame, type);
+  RawSampleReader reader(path, frame, format);
   const std::uint64_t total =
       static_cast<std::uint64_t>(frame.Lines) * static_cast<std::uint64_t>(frame.Columns);
   if (total == 0) return std::nullopt;

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "errors.h"
 #include "frame_size_file.h"
@@ -17,22 +18,43 @@
 
 namespace tarnelo {
 
-// The kinds of sample a raw file can hold.
-enum class SampleType {
-  UInt16,  // 2 bytes, unsigned
-  Int32,   // 4 bytes, signed two's complement
-};
+// The kinds of sample a raw file can hold: integers two's complement,
+// floats IEEE 754.
+enum class SampleType { UInt8, Int8, UInt16, Int16, UInt32, Int32, Float32, Float64 };
+
+enum class ByteOrder { Little, Big };
 
 std::size_t BytesPerSample(SampleType type);
 bool IsSigned(SampleType type);
+bool IsFloat(SampleType type);
+// Every value of the type is a signed 32-bit integer, so it can take the
+// integer path (the desktop program's grid, the fast formatting).
+bool FitsInt32(SampleType type);
+// "u8", "i8", "u16", "i16", "u32", "i32", "f32", "f64".
+const char* SampleTypeName(SampleType type);
+std::optional<SampleType> SampleTypeFromName(std::string_view name);
+const char* ByteOrderName(ByteOrder order);  // "little", "big"
+std::optional<ByteOrder> ByteOrderFromName(std::string_view name);
 
-// Bytes the raw file must hold at least; 0 for a negative frame.
-std::uint64_t RawBytes(FrameSize frame, SampleType type);
+// How the samples lie in the raw file: their type, their byte order, and how
+// many bytes (a header) come before the first one.
+struct RawFormat {
+  RawFormat(SampleType type = SampleType::Int32, ByteOrder order = ByteOrder::Little,
+            std::uint64_t skip = 0)
+      : Type(type), Order(order), Skip(skip) {}
+  SampleType Type;
+  ByteOrder Order;
+  std::uint64_t Skip;
+};
+
+// Bytes the raw file must hold at least, header included; 0 for a negative
+// frame.
+std::uint64_t RawBytes(FrameSize frame, RawFormat format);
 
 // Refuses, before anything is read, a raw file shorter than the frame needs;
 // the message names the file, both sizes and what to check. A file without a
 // fixed size (a pipe) is let through and checked as it is read.
-void CheckRawFileSize(const InputFile& file, FrameSize frame, SampleType type);
+void CheckRawFileSize(const InputFile& file, FrameSize frame, RawFormat format);
 
 // The raw file gave out before the frame was read, though its size sufficed.
 ConversionError RawFileEnded(const std::string& path, std::int64_t line);
@@ -50,14 +72,15 @@ class RawSampleReader {
  public:
   // Opens and size-checks the raw file; a negative frame is refused before
   // the file is opened.
-  RawSampleReader(const std::string& path, FrameSize frame, SampleType type);
+  RawSampleReader(const std::string& path, FrameSize frame, RawFormat format);
 
   // Samples first .. first + count - 1 of the file (lines one after the
-  // other), decoded to signed 32 bits, into `out`. Several threads may read
-  // at once: each read has its own position. A file that can only be read
-  // front to back (a pipe) is read in order, each call waiting for the one
-  // before it.
+  // other), decoded into `out`: to signed 32 bits for a type that
+  // FitsInt32(), to double for any type. Several threads may read at once:
+  // each read has its own position. A file that can only be read front to
+  // back (a pipe) is read in order, each call waiting for the one before it.
   void Read(std::uint64_t first, std::size_t count, std::int32_t* out);
+  void Read(std::uint64_t first, std::size_t count, double* out);
 
   // Ends the waiting of calls queued on a file read in order: they fail.
   void Abandon() noexcept;
@@ -67,11 +90,13 @@ class RawSampleReader {
   const std::string& Path() const { return file_.Path(); }
 
  private:
+  template <typename Out>
+  void ReadDecoded(std::uint64_t first, std::size_t count, Out* out);
   std::size_t ReadInTurn(void* data, std::size_t bytes, std::uint64_t offset);
 
   InputFile file_;
   FrameSize frame_;
-  SampleType type_;
+  RawFormat format_;
   // For files read in order: where the next read starts.
   std::mutex turnMutex_;
   std::condition_variable turn_;
@@ -81,8 +106,8 @@ class RawSampleReader {
 
 // Smallest and largest sample of the raw file, read through once; nothing
 // when the frame holds no sample. A short file is refused as by the
-// conversion.
-std::optional<ValueRange> ScanRawFile(const std::string& path, FrameSize frame, SampleType type,
+// conversion. The type must fit in 32 bits.
+std::optional<ValueRange> ScanRawFile(const std::string& path, FrameSize frame, RawFormat format,
                                       const ConversionProgress& progress = {});
 
 }  // namespace tarnelo
