@@ -1,0 +1,4 @@
+// The ".prj" file beside a grid.
+#include <gtest/gtest.h>
+
+#include "projection_file.h"
