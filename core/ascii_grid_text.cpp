@@ -131,19 +131,22 @@ char* FormatDivided(char* out, const std::int32_t* samples, std::size_t count,
 }
 
 // Any number of decimals, and no-data cells: the slower general form of
-// FormatScaled. With at least Places decimals the text is exact (digits, then
-// zeros); with fewer, the quotient is rounded as a double, as printf does.
+// FormatScaled. The text is what printf prints for the double quotient. From
+// Places up to six decimals (any number for whole metres) that is the exact
+// decimal, digits then zeros: the double lies within half a millionth of it.
+// Otherwise the double itself is rounded.
 template <int Places>
 char* FormatScaledCells(char* out, const std::int32_t* samples, std::size_t count,
                         const CellFormat& format) {
   constexpr std::uint32_t kDivisor = Places == 0 ? 1 : Places == 1 ? 10 : Places == 2 ? 100 : 1000;
   const int decimals = format.Decimals;
+  const bool exact = decimals >= Places && (Places == 0 || decimals <= 6);
   for (std::size_t i = 0; i < count; ++i) {
     const std::int32_t v = samples[i];
     if (format.IntNoData && v == *format.IntNoData) {
       std::memcpy(out, format.NoDataText.data(), format.NoDataText.size());
       out += format.NoDataText.size();
-    } else if (decimals < Places) {
+    } else if (!exact) {
       out = std::to_chars(out, out + kMaxCellChars, static_cast<double>(v) / kDivisor,
                           std::chars_format::fixed, decimals).ptr;
     } else {

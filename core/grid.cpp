@@ -1,5 +1,6 @@
 #include "grid.h"
 
+#include <algorithm>
 #include <new>
 
 #include "number_text.h"
@@ -26,6 +27,19 @@ std::unique_ptr<IntGrid> IntGrid::Allocate(std::int32_t columns, std::int32_t li
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
+}
+
+void IncludeInRange(std::optional<ValueRange>& range, const std::int32_t* samples,
+                    std::size_t count) {
+  if (!range) range = ValueRange{samples[0], samples[0]};
+  // Values, not positions, so the loop vectorises.
+  std::int32_t low = range->Minimum;
+  std::int32_t high = range->Maximum;
+  for (std::size_t i = 0; i < count; ++i) {
+    low = std::min(low, samples[i]);
+    high = std::max(high, samples[i]);
+  }
+  range = ValueRange{low, high};
 }
 
 std::optional<ValueRange> ScanValueRange(const IntGrid& grid, std::int32_t lines,

@@ -17,6 +17,15 @@
 
 namespace tarnelo {
 
+struct ValueRange {
+  std::int32_t Minimum;
+  std::int32_t Maximum;
+};
+
+// Widens `range` (or starts it) to take in `count` > 0 samples.
+void IncludeInRange(std::optional<ValueRange>& range, const std::int32_t* samples,
+                    std::size_t count);
+
 class IntGrid {
  public:
   std::int32_t* operator[](std::size_t line) { return rows_[line]; }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
+#include <limits>
 #include <cstring>
 #include <stdexcept>
 #include <type_traits>
@@ -79,19 +81,6 @@ void CheckRawFileSize(const InputFile& file, FrameSize frame, RawFormat format) 
 ConversionError RawFileEnded(const std::string& path, std::int64_t line) {
   return ConversionError("raw file " + DescribeFile(path) + " ended in line " + IntToStr(line) +
                          " while it was read; was it changed meanwhile?");
-}
-
-void IncludeInRange(std::optional<ValueRange>& range, const std::int32_t* samples,
-                    std::size_t count) {
-  if (!range) range = ValueRange{samples[0], samples[0]};
-  // Values, not positions, so the loop vectorises.
-  std::int32_t low = range->Minimum;
-  std::int32_t high = range->Maximum;
-  for (std::size_t i = 0; i < count; ++i) {
-    low = std::min(low, samples[i]);
-    high = std::max(high, samples[i]);
-  }
-  range = ValueRange{low, high};
 }
 
 namespace {
@@ -247,23 +236,41 @@ void RawSampleReader::Abandon() noexcept {
   turn_.notify_all();
 }
 
-std::optional<ValueRange> ScanRawFile(const std::string& path, FrameSize frame, RawFormat format,
-                                      const ConversionProgress& progress) {
+SampleStatistics ScanRawFile(const std::string& path, FrameSize frame, RawFormat format,
+                             std::optional<double> noData, const ConversionProgress& progress) {
   RawSampleReader reader(path, frame, format);
+  if (noData && format.Type == SampleType::Float32) {
+    noData = static_cast<double>(static_cast<float>(*noData));
+  }
   const std::uint64_t total =
       static_cast<std::uint64_t>(frame.Lines) * static_cast<std::uint64_t>(frame.Columns);
-  if (total == 0) return std::nullopt;
   constexpr std::uint64_t kBlockSamples = std::uint64_t{1} << 16;
-  std::vector<std::int32_t> samples(static_cast<std::size_t>(std::min(total, kBlockSamples)));
-  std::optional<ValueRange> range;
+  std::vector<double> samples(static_cast<std::size_t>(std::min(total, kBlockSamples)));
+  SampleStatistics statistics;
+  double low = std::numeric_limits<double>::infinity();
+  double high = -std::numeric_limits<double>::infinity();
+  std::uint64_t counted = 0;
   for (std::uint64_t done = 0; done < total;) {
     const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(samples.size(), total - done));
     reader.Read(done, count, samples.data());
-    IncludeInRange(range, samples.data(), count);
+    for (std::size_t i = 0; i < count; ++i) {
+      const double v = samples[i];
+      if (std::isnan(v) || (noData && v == *noData)) {
+        ++statistics.NoData;
+      } else {
+        low = std::min(low, v);
+        high = std::max(high, v);
+        ++counted;
+      }
+    }
     done += count;
     ReportProgress(progress, done, total, "reading raw file " + DescribeFile(path) + " stopped");
   }
-  return range;
+  if (counted > 0) {
+    statistics.Minimum = low;
+    statistics.Maximum = high;
+  }
+  return statistics;
 }
 
 }  // namespace tarnelo

@@ -59,15 +59,6 @@ void CheckRawFileSize(const InputFile& file, FrameSize frame, RawFormat format);
 // The raw file gave out before the frame was read, though its size sufficed.
 ConversionError RawFileEnded(const std::string& path, std::int64_t line);
 
-struct ValueRange {
-  std::int32_t Minimum;
-  std::int32_t Maximum;
-};
-
-// Widens `range` (or starts it) to take in `count` > 0 samples.
-void IncludeInRange(std::optional<ValueRange>& range, const std::int32_t* samples,
-                    std::size_t count);
-
 class RawSampleReader {
  public:
   // Opens and size-checks the raw file; a negative frame is refused before
@@ -104,10 +95,19 @@ class RawSampleReader {
   bool stopped_ = false;
 };
 
-// Smallest and largest sample of the raw file, read through once; nothing
-// when the frame holds no sample. A short file is refused as by the
-// conversion. The type must fit in 32 bits.
-std::optional<ValueRange> ScanRawFile(const std::string& path, FrameSize frame, RawFormat format,
-                                      const ConversionProgress& progress = {});
+// What a raw file holds, read through once.
+struct SampleStatistics {
+  std::uint64_t NoData = 0;  // NaN samples, and those equal to the no-data sample
+  // Smallest and largest of the other samples; none when there are none.
+  std::optional<double> Minimum;
+  std::optional<double> Maximum;
+};
+
+// The statistics of the raw file's samples; `noData`, when given, is taken
+// in the samples' own type (as a float for f32). A short file is refused as
+// by the conversion.
+SampleStatistics ScanRawFile(const std::string& path, FrameSize frame, RawFormat format,
+                             std::optional<double> noData = std::nullopt,
+                             const ConversionProgress& progress = {});
 
 }  // namespace tarnelo

@@ -3,6 +3,7 @@
 // and the progress bar.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 
 #include "command_line.h"
@@ -23,8 +24,8 @@ using testing::WriteBytes;
 const std::string kHeader =
     "ncols 3\r\nnrows 2\r\nxllcorner 500.000000\r\nyllcorner 200.000000\r\ncellsize 30.000000\r\n"
     "nodata_value -9999.9999\r\n";
-const std::string kZeroHeaderTail =
-    "xllcorner 0.000000\r\nyllcorner 0.000000\r\ncellsize 0.000000\r\nnodata_value -9999.9999\r\n";
+const std::string kZeroCornerHeaderTail =
+    "xllcorner 0.000000\r\nyllcorner 0.000000\r\ncellsize 30.000000\r\nnodata_value -9999.9999\r\n";
 
 class CommandLine : public ::testing::Test {
  protected:
@@ -97,23 +98,28 @@ INSTANTIATE_TEST_SUITE_P(
                      "metres.asc",
                      kHeader + "12345.000000\t-50.000000\t0.000000\t\r\n1.000000\t2.000000\t3.000000\t\r\n"},
         DocumentCase{"TwoByteSamplesInDecimetres", "tile_m2.raw", UInt16s({65535, 513, 0, 7}), nullptr,
-                     {"--lines", "2", "--columns", "2", "-udm", "-o", "@tile"}, "tile.asc",
-                     "ncols 2\r\nnrows 2\r\n" + kZeroHeaderTail +
+                     {"--lines", "2", "--columns", "2", "-udm", "--cellsize", "30", "-o", "@tile"},
+                     "tile.asc",
+                     "ncols 2\r\nnrows 2\r\n" + kZeroCornerHeaderTail +
                          "6553.500000\t51.300000\t\r\n0.000000\t0.700000\t\r\n"},
         // The name says 4 bytes; the option counts.
         DocumentCase{"WidthFromTheOption", "any_m4.raw", UInt16s({1, 2, 3, 4}), "1 4",
-                     {"--bytes", "2", "-u", "m", "-o", "@out"}, "out.asc",
-                     "ncols 4\r\nnrows 1\r\n" + kZeroHeaderTail +
+                     {"--bytes", "2", "-qu", "m", "--cellsize=30", "-o", "@out"}, "out.asc",
+                     "ncols 4\r\nnrows 1\r\n" + kZeroCornerHeaderTail +
                          "1.000000\t2.000000\t3.000000\t4.000000\t\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommandLine, AGivenFrameSizeIsWrittenOnlyWhereNoneExists) {
   std::remove(Path("site_m4.txt").c_str());
-  ASSERT_EQ(Run({"--lines", "3", "--columns", "2", "-u", "m", "-o", "@a", "@site_m4.raw"}), kExitSuccess)
+  ASSERT_EQ(Run({"--lines", "3", "--columns", "2", "-u", "m", "--cellsize", "1", "-o", "@a",
+                 "@site_m4.raw"}),
+            kExitSuccess)
       << err.str();
   EXPECT_EQ(ReadBytes(Path("site_m4.txt")), "3\r\n2\r\n");
   // An existing one is neither read nor replaced.
-  ASSERT_EQ(Run({"--lines", "1", "--columns", "6", "-u", "m", "-o", "@b", "@site_m4.raw"}), kExitSuccess);
+  ASSERT_EQ(Run({"--lines", "1", "--columns", "6", "-u", "m", "--cellsize", "1", "-o", "@b",
+                 "@site_m4.raw"}),
+            kExitSuccess);
   EXPECT_EQ(ReadBytes(Path("site_m4.txt")), "3\r\n2\r\n");
   EXPECT_NE(ReadBytes(Path("b.asc")).find("ncols 6\r\nnrows 1\r\n"), std::string::npos);
 }
@@ -125,7 +131,7 @@ struct RefusalCase {
   int exitCode;
   const char* message;
   const char* frameSizeFile = "2\r\n3\r\n";  // of site_m4.raw; null: none
-  const char* rawBytes = nullptr;             // null: the 24 good bytes
+  std::optional<std::string> rawBytes = {};  // none: the 24 good bytes
 };
 
 class Refusals : public CommandLine, public ::testing::WithParamInterface<RefusalCase> {};
@@ -134,7 +140,7 @@ TEST_P(Refusals, NameTheFaultAndWriteNothing) {
   const RefusalCase& c = GetParam();
   if (c.frameSizeFile) WriteBytes(Path("site_m4.txt"), c.frameSizeFile);
   else std::remove(Path("site_m4.txt").c_str());
-  if (c.rawBytes) WriteBytes(Path("site_m4.raw"), c.rawBytes);
+  if (c.rawBytes) WriteBytes(Path("site_m4.raw"), *c.rawBytes);
   WriteBytes(Path("result.asc"), "an earlier result");
   const std::string before = dir.Listing();
 
@@ -151,7 +157,7 @@ TEST_P(Refusals, NameTheFaultAndWriteNothing) {
   }
 }
 
-const std::string kGood[] = {"-u", "cm", "-o", "@result"};
+const std::string kGood[] = {"-u", "cm", "--cellsize", "30", "-o", "@result"};
 
 std::vector<std::string> With(std::initializer_list<std::string> extra,
                               std::string input = "@site_m4.raw") {
@@ -165,31 +171,49 @@ INSTANTIATE_TEST_SUITE_P(
     CommandLine, Refusals,
     ::testing::Values(
         // Usage errors, 2.
-        RefusalCase{"NoInput", {"-u", "cm", "-o", "@result"}, 2, "no input file given"},
-        RefusalCase{"TwoInputs", With({"@other.raw"}), 2, "more than one input file"},
-        RefusalCase{"UnknownOption", With({"--colour"}), 2, "unknown option \"--colour\""},
-        RefusalCase{"OptionWithoutValue", {"@site_m4.raw", "-u", "cm", "-o"}, 2, "-o needs a value"},
-        RefusalCase{"FlagWithValue", With({"--quiet=yes"}), 2, "--quiet takes no value"},
-        RefusalCase{"NoOutput", {"-u", "cm", "@site_m4.raw"}, 2, "--output is required"},
-        RefusalCase{"NoUnit", {"-o", "@result", "@site_m4.raw"}, 2, "--unit is required"},
-        RefusalCase{"UnknownUnit", {"-u", "km", "-o", "@result", "@site_m4.raw"}, 2,
+        RefusalCase{"NoInput", {"-u", "cm", "--cellsize", "30", "-o", "@result"}, 2, "INPUT is required"},
+        RefusalCase{"TwoInputs", With({"@other.raw"}), 2, "The following argument was not expected: "},
+        RefusalCase{"UnknownOption", With({"--colour"}), 2,
+                    "The following argument was not expected: --colour"},
+        RefusalCase{"OptionWithoutValue", {"@site_m4.raw", "-u", "cm", "--cellsize", "30", "-o"}, 2,
+                    "--output: 1 required NAME missing"},
+        RefusalCase{"FlagWithValue", With({"--quiet=yes"}), 2, "quiet was given a disallowed flag override"},
+        RefusalCase{"RepeatedOption", With({"-u", "mm"}), 2, "--unit: At Most 1 required but received 2"},
+        RefusalCase{"NoOutput", {"-u", "cm", "--cellsize", "30", "@site_m4.raw"}, 2, "--output is required"},
+        RefusalCase{"NoUnit", {"-o", "@result", "--cellsize", "30", "@site_m4.raw"}, 2, "--unit is required"},
+        RefusalCase{"NoCellSize", {"-u", "cm", "-o", "@result", "@site_m4.raw"}, 2,
+                    "--cellsize is required: the cell size in metres, above 0"},
+        RefusalCase{"UnknownUnit", {"-u", "km", "--cellsize", "30", "-o", "@result", "@site_m4.raw"}, 2,
                     "--unit: \"km\" is not a unit; use m, dm, cm or mm"},
-        RefusalCase{"FractionalCellSize", With({"--cellsize", "30.5"}), 2,
-                    "--cellsize: \"30.5\" is not a whole number of metres"},
-        RefusalCase{"NegativeCellSize", With({"--cellsize", "-30"}), 2, "--cellsize: -30 is negative"},
+        RefusalCase{"ZeroCellSize", With({"--cellsize", "0"}), 2, "--cellsize: 0 is not above 0"},
+        RefusalCase{"NegativeCellSize", With({"--cellsize", "-0.5"}), 2, "--cellsize: -0.5 is not above 0"},
+        RefusalCase{"CellSizeNotANumber", With({"--cellsize", "30m"}), 2, "--cellsize: \"30m\" is not a number"},
         RefusalCase{"CornerNotANumber", With({"--xll", "500000m"}), 2, "--xll: \"500000m\" is not a number"},
         RefusalCase{"CornerOutOfRange", With({"--yll", "1e400"}), 2, "--yll: \"1e400\" is not a number"},
-        RefusalCase{"LinesWithoutColumns", With({"--lines", "2"}), 2,
-                    "--lines needs its partner: give both --lines and --columns, or neither"},
+        RefusalCase{"LinesWithoutColumns", With({"--lines", "2"}), 2, "--lines requires --columns"},
         RefusalCase{"NegativeLines", With({"--lines", "-2", "--columns", "3"}), 2,
                     "--lines: -2 is negative; a frame size is 0 or more"},
         RefusalCase{"ColumnsNotANumber", With({"--lines", "2", "--columns", "3x"}), 2,
                     "--columns: \"3x\" is not a whole number"},
         RefusalCase{"WidthNeitherTwoNorFour", With({"--bytes", "3"}), 2, "--bytes: \"3\" is neither 2 nor 4"},
-        RefusalCase{"WidthNotTold", With({}, "@site.raw"), 2,
-                    "--bytes is required: the name \""},
+        RefusalCase{"UnknownType", With({"--type", "i64"}), 2,
+                    "--type: \"i64\" is not a sample type; use u8, i8, u16, i16, u32, i32, f32 or f64"},
+        RefusalCase{"TypeAndWidth", With({"--type", "i16", "--bytes", "2"}), 2, "excludes"},
+        RefusalCase{"UnknownByteOrder", With({"--byte-order", "middle"}), 2,
+                    "--byte-order: \"middle\" is neither little nor big"},
+        RefusalCase{"SkipNotACount", With({"--skip", "-1"}), 2, "--skip: \"-1\" is not a count of bytes"},
+        RefusalCase{"TooManyDecimals", With({"--decimals", "13"}), 2,
+                    "--decimals: \"13\" is not a count from 0 to 12"},
+        RefusalCase{"NoDataOutsideTheType", With({"--type", "u16", "--nodata", "-32768"}), 2,
+                    "--nodata: -32768 cannot be a sample of type u16: it lies beyond the range of "
+                    "u16 samples (0 to 65535)"},
+        RefusalCase{"NoDataValueNotANumber", With({"--nodata-value", "void"}), 2,
+                    "--nodata-value: \"void\" is not a number"},
+        RefusalCase{"UnknownCoordinateSystem", With({"--srs", "EPSG:999999"}), 2,
+                    "--srs: unknown coordinate system \"EPSG:999999\""},
+        RefusalCase{"TypeNotTold", With({}, "@site.raw"), 2, "--type is required: the name \""},
         RefusalCase{"RecentreWithCorner", With({"--recentre", "0,1,0,1", "--xll", "5"}), 2,
-                    "--recentre sets the lower-left corner; leave out --xll and --yll"},
+                    "excludes"},
         RefusalCase{"RecentreThreeNumbers", With({"--recentre", "0,1,0"}), 2,
                     "--recentre: \"0,1,0\" is not four numbers XMIN,XMAX,YMIN,YMAX"},
         RefusalCase{"RecentreFiveNumbers", With({"--recentre", "0,1,0,1,2"}), 2, "is not four numbers"},
@@ -201,7 +225,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"ShortRawFile", With({}), 1, "is too short: it holds 3 bytes", "2\r\n3\r\n", "abc"},
         RefusalCase{"BadFrameSizeFile", With({}), 1, "does not begin with two integers", "two, three"},
         RefusalCase{"NegativeFrameSizeFile", With({}), 1, "negative frame size in frame-size file", "-2 3"},
-        RefusalCase{"UnwritableOutput", {"-u", "cm", "-o", "@no/such/folder/result", "@site_m4.raw"}, 1,
+        RefusalCase{"InfiniteSample", With({"--type", "f32"}), 1,
+                    "holds an infinite sample in line 1, column 2 (counted from 1)", "2\r\n3\r\n",
+                    std::string("\0\0\0\0\0\0\x80\x7F\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 24)},
+        RefusalCase{"UnwritableOutput",
+                    {"-u", "cm", "--cellsize", "30", "-o", "@no/such/folder/result", "@site_m4.raw"}, 1,
                     "cannot create output file \""},
         // A given frame size that does not fit writes no frame-size file either.
         RefusalCase{"GivenFrameTooLarge", With({"--lines", "3", "--columns", "3"}), 1,
@@ -213,15 +241,18 @@ TEST_F(CommandLine, InfoDescribesTheInputAndWritesNothing) {
   EXPECT_EQ(out.str(), "raw file: \"" + Path("site_m4.raw") + "\"\n"
                        "frame size: 2 lines x 3 columns (from frame-size file \"" + Path("site_m4.txt") + "\")\n"
                        "sample width: 4 bytes, signed\n"
+                       "sample type: i32, little-endian, 0 header bytes skipped\n"
                        "expected size: 24 bytes\n"
                        "actual size: 24 bytes\n"
+                       "no-data samples: 0\n"
                        "value range: -50 to 12345\n");
 
   // A given frame size, without a frame-size file: still nothing written.
   std::remove(Path("site_m4.txt").c_str());
   EXPECT_EQ(Run({"--info", "--bytes", "2", "--lines", "1", "--columns", "12", "@site_m4.raw"}), kExitSuccess);
   EXPECT_NE(out.str().find("frame size: 1 line x 12 columns (from --lines and --columns)\n"
-                           "sample width: 2 bytes, unsigned\n"),
+                           "sample width: 2 bytes, unsigned\n"
+                           "sample type: u16, little-endian, 0 header bytes skipped\n"),
             std::string::npos) << out.str();
   EXPECT_NE(out.str().find("value range: 0 to 65535\n"), std::string::npos) << out.str();
   EXPECT_EQ(dir.Listing(), "site_m4.raw");
@@ -235,8 +266,8 @@ TEST_F(CommandLine, InfoDescribesTheInputAndWritesNothing) {
 
 TEST_F(CommandLine, TheOutputNeverReplacesTheInput) {
   WriteBytes(Path("grid.asc"), Int32s({1, 2, 3, 4, 5, 6}));
-  EXPECT_EQ(Run({"--bytes", "4", "--lines", "2", "--columns", "3", "-u", "m", "-o", "@grid",
-                 "@grid.asc"}),
+  EXPECT_EQ(Run({"--bytes", "4", "--lines", "2", "--columns", "3", "-u", "m", "--cellsize", "1",
+                 "-o", "@grid", "@grid.asc"}),
             kExitUsage);
   EXPECT_EQ(err.str(), "tarnelo-convert: --output: \"" + Path("grid.asc") +
                            "\" would replace the input file; choose another name\n");
@@ -260,9 +291,11 @@ TEST_F(CommandLine, RecentringMovesTheCornerAndSaysWhere) {
 TEST_F(CommandLine, HelpAndVersion) {
   EXPECT_EQ(Run({"--help"}), kExitSuccess);
   const std::string help = out.str();
-  for (const char* option : {"--output", "-o,", "--unit", "-u,", "--lines", "--columns", "--bytes",
-                             "--cellsize", "--xll", "--yll", "--recentre", "--info", "--quiet",
-                             "-q,", "--help", "-h,", "--version", "Example:", "tarnelo-convert -u cm"}) {
+  for (const char* option :
+       {"--output", "-o,", "--unit", "-u,", "--lines", "--columns", "--type", "-t,", "--bytes",
+        "--byte-order", "--skip", "--nodata ", "--nodata-value", "--cellsize", "--decimals", "--xll",
+        "--yll", "--recentre", "--srs", "--info", "--quiet", "-q,", "--help", "-h,", "--version",
+        "Example:", "tarnelo-convert -u cm"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(Run({"--version"}), kExitSuccess);
@@ -272,7 +305,7 @@ TEST_F(CommandLine, HelpAndVersion) {
 
 TEST_F(CommandLine, TheProgressBarShowsOnlyAtATerminalAndNotWhenQuiet) {
   terminal = true;
-  ASSERT_EQ(Run({"-u", "cm", "-o", "@result", "@site_m4.raw"}), kExitSuccess);
+  ASSERT_EQ(Run({"-u", "cm", "--cellsize", "30", "-o", "@result", "@site_m4.raw"}), kExitSuccess);
   const std::string bar = err.str();
   // Two blocks of 4 and 2 samples.
   EXPECT_TRUE(bar.starts_with("\r[##########################..............]  66%")) << bar;
@@ -280,17 +313,19 @@ TEST_F(CommandLine, TheProgressBarShowsOnlyAtATerminalAndNotWhenQuiet) {
   EXPECT_EQ(bar.find('\n'), std::string::npos);
   EXPECT_TRUE(bar.ends_with(std::string(47, ' ') + "\r")) << "wiped at the end";
 
-  ASSERT_EQ(Run({"-q", "-u", "cm", "-o", "@result", "@site_m4.raw"}), kExitSuccess);
+  ASSERT_EQ(Run({"-q", "-u", "cm", "--cellsize", "30", "-o", "@result", "@site_m4.raw"}),
+            kExitSuccess);
   EXPECT_EQ(err.str(), "");
   terminal = false;
-  ASSERT_EQ(Run({"-u", "cm", "-o", "@result", "@site_m4.raw"}), kExitSuccess);
+  ASSERT_EQ(Run({"-u", "cm", "--cellsize", "30", "-o", "@result", "@site_m4.raw"}), kExitSuccess);
   EXPECT_EQ(err.str(), "");
 }
 
 TEST_F(CommandLine, AnInterruptedRunLeavesNothing) {
   interrupted = true;
   std::remove(Path("site_m4.txt").c_str());
-  EXPECT_EQ(Run({"-u", "cm", "--lines", "2", "--columns", "3", "-o", "@result", "@site_m4.raw"}),
+  EXPECT_EQ(Run({"-u", "cm", "--cellsize", "30", "--lines", "2", "--columns", "3", "-o", "@result",
+                 "@site_m4.raw"}),
             kExitFailure);
   EXPECT_NE(err.str().find("stopped; output file \"" + Path("result.asc") + "\" not written"),
             std::string::npos) << err.str();

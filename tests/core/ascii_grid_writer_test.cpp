@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <clocale>
+#include <cstdio>
 #include <locale>
 #include <vector>
 
@@ -166,6 +167,39 @@ TEST(FormatSamples, EveryDigitGroupAndFraction) {
       }
     }
     ExpectLikeDividingInFloatingPoint(samples, divisor);
+  }
+}
+
+// Any number of decimals: each cell is what printf("%.*f") prints for the
+// double quotient, fast path or not, at the digit boundaries, the ends of
+// the range and a spread of other values.
+TEST(FormatIntCells, EveryDecimalsCountPrintsLikePrintf) {
+  const std::int32_t lo = std::numeric_limits<std::int32_t>::min();
+  const std::int32_t hi = std::numeric_limits<std::int32_t>::max();
+  std::vector<std::int32_t> samples = {lo, lo + 1, hi, hi - 1, 0, 5, -5, 15, 25, 125, -125};
+  for (std::int64_t p = 1; p <= 1000000000; p *= 10) {
+    for (std::int64_t v : {p - 1, p, p + 1, -p + 1, -p, -p - 1}) samples.push_back(static_cast<std::int32_t>(v));
+  }
+  for (std::uint32_t i = 0, x = 12345; i < 2000; ++i) {
+    x = x * 1664525u + 1013904223u;
+    samples.push_back(static_cast<std::int32_t>(x));
+  }
+  for (std::int32_t divisor : {1, 10, 100, 1000, 7}) {
+    for (int decimals = 0; decimals <= 12; ++decimals) {
+      CellFormat format;
+      format.Divisor = divisor;
+      format.Decimals = decimals;
+      std::vector<char> out(samples.size() * MaxIntCellChars(format));
+      char* end = FormatIntCells(out.data(), samples.data(), samples.size(), format);
+      std::string expected;
+      for (std::int32_t v : samples) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*f\t", decimals, static_cast<double>(v) / divisor);
+        expected += text;
+      }
+      ASSERT_EQ(std::string(out.data(), end), expected) << "divisor " << divisor << ", "
+                                                        << decimals << " decimals";
+    }
   }
 }
 

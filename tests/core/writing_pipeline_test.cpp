@@ -5,6 +5,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <thread>
@@ -214,26 +218,130 @@ TEST_F(WritingPipeline, AReadThatFailsInATaskFailsTheRunAndLeavesNoOutput) {
   EXPECT_EQ(dir.Listing(), "dem.fifo out.asc") << "no temporary file left";
 }
 
-TEST_F(WritingPipeline, ScansTheValueRange) {
-  struct Case {
-    std::vector<std::int32_t> samples;
-    SampleType type;
-    std::optional<ValueRange> range;
-  };
-  const Case cases[] = {
-      {{-5, -7, -2, -9}, SampleType::Int32, ValueRange{-9, -2}},
-      {{7, kMin, kMax, 0}, SampleType::Int32, ValueRange{kMin, kMax}},
-      {{65535, 3, 513, 4}, SampleType::UInt16, ValueRange{3, 65535}},
-  };
-  const std::string path = dir.File("dem.raw");
-  for (const Case& c : cases) {
-    WriteBytes(path, FileBytes(c.samples, c.type));
-    const auto range = ScanRawFile(path, {2, 2}, c.type);
-    ASSERT_TRUE(range);
-    EXPECT_EQ(range->Minimum, c.range->Minimum);
-    EXPECT_EQ(range->Maximum, c.range->Maximum);
+// Samples of any type as the file holds them: `order`, after `skip` bytes.
+std::string Encode(const std::vector<double>& values, SampleType type, ByteOrder order,
+                   std::size_t skip) {
+  std::string bytes(skip, 'H');
+  for (double v : values) {
+    unsigned char raw[8];
+    const auto put = [&](auto sample) { std::memcpy(raw, &sample, sizeof sample); };
+    switch (type) {
+      case SampleType::UInt8: put(static_cast<std::uint8_t>(v)); break;
+      case SampleType::Int8: put(static_cast<std::int8_t>(v)); break;
+      case SampleType::UInt16: put(static_cast<std::uint16_t>(v)); break;
+      case SampleType::Int16: put(static_cast<std::int16_t>(v)); break;
+      case SampleType::UInt32: put(static_cast<std::uint32_t>(v)); break;
+      case SampleType::Int32: put(static_cast<std::int32_t>(v)); break;
+      case SampleType::Float32: put(static_cast<float>(v)); break;
+      case SampleType::Float64: put(v); break;
+    }
+    const std::size_t width = BytesPerSample(type);
+    // This host is little-endian; big-endian files hold the bytes reversed.
+    if (order == ByteOrder::Big) std::reverse(raw, raw + width);
+    bytes.append(reinterpret_cast<const char*>(raw), width);
   }
-  EXPECT_FALSE(ScanRawFile(path, {3, 0}, SampleType::Int32)) << "no samples, no range";
+  return bytes;
+}
+
+std::string Printf(int decimals, double value) {
+  char text[400];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+struct CellCase {
+  const char* name;
+  SampleType type;
+  ByteOrder order;
+  std::size_t skip;
+  LengthUnit unit;
+  int decimals;
+  std::optional<double> noData;
+  std::optional<std::string> noDataValue;
+  std::vector<double> values;  // 2 lines of 4
+};
+
+class CellCases : public WritingPipeline, public ::testing::WithParamInterface<CellCase> {};
+
+// Every cell as printf("%.*f") prints the sample divided by the unit, and
+// no-data cells as the declared value, computed here the slow way.
+TEST_P(CellCases, AreWhatPrintfWrites) {
+  const CellCase& c = GetParam();
+  WriteBytes(dir.File("dem.raw"), Encode(c.values, c.type, c.order, c.skip));
+  ConversionParameters p = Parameters({2, 4}, c.type, c.unit);
+  p.Order = c.order;
+  p.Skip = c.skip;
+  p.Decimals = c.decimals;
+  p.NoData = c.noData;
+  p.NoDataValue = c.noDataValue;
+
+  const std::string header = c.noDataValue.value_or("-9999.9999");
+  const double declared = std::strtod(header.c_str(), nullptr);
+  std::string noDataCell = Printf(c.decimals, declared);
+  if (std::strtod(noDataCell.c_str(), nullptr) != declared) noDataCell = header;
+  std::string expected = "ncols 4\r\nnrows 2\r\nxllcorner 500000.500000\r\nyllcorner "
+                         "-2000000.250000\r\ncellsize 30.000000\r\nnodata_value " + header + "\r\n";
+  for (std::size_t i = 0; i < c.values.size(); ++i) {
+    // The sample as the file holds it, compared in its own type.
+    double sample = c.values[i];
+    std::optional<double> noData = c.noData;
+    if (c.type == SampleType::Float32) {
+      sample = static_cast<float>(sample);
+      if (noData) noData = static_cast<float>(*noData);
+    }
+    const bool isNoData = std::isnan(sample) || (noData && sample == *noData);
+    expected += isNoData ? noDataCell : Printf(c.decimals, sample / UnitDivisor(c.unit));
+    expected += i % 4 == 3 ? "\t\r\n" : "\t";
+  }
+  for (const PipelineLayout& layout : {PipelineLayout{}, PipelineLayout{3, 2, 2}}) {
+    ConvertRawFile(p, {}, layout);
+    EXPECT_EQ(ReadBytes(p.OutputPath), expected);
+  }
+}
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(
+    WritingPipeline, CellCases,
+    ::testing::Values(
+        CellCase{"UnsignedBytesInMetres", SampleType::UInt8, ByteOrder::Little, 0, LengthUnit::Metre, 6,
+                 {}, {}, {0, 1, 9, 10, 99, 100, 254, 255}},
+        CellCase{"SignedBytesBigEndianTwoDecimals", SampleType::Int8, ByteOrder::Big, 3,
+                 LengthUnit::Decimetre, 2, -128, {}, {-128, -127, -1, 0, 1, 15, 25, 127}},
+        CellCase{"UnsignedShortsWithAHeaderAndVoids", SampleType::UInt16, ByteOrder::Big, 512,
+                 LengthUnit::Centimetre, 3, 65535, {}, {0, 65535, 65534, 1, 12345, 65535, 5, 50}},
+        CellCase{"SignedShortsDeclaringTheirVoid", SampleType::Int16, ByteOrder::Big, 512,
+                 LengthUnit::Metre, 3, -32768, "-32768", {-32768, -32767, -5, 0, 5, 32767, -32768, 100}},
+        CellCase{"UnsignedLongsNoDecimals", SampleType::UInt32, ByteOrder::Little, 0,
+                 LengthUnit::Millimetre, 0, {}, {}, {0, 4294967295.0, 2147483648.0, 1499, 1500, 2500, 7, 1}},
+        CellCase{"SignedLongsFewerDecimalsThanTheUnit", SampleType::Int32, ByteOrder::Big, 1,
+                 LengthUnit::Millimetre, 1, 7, {}, {-2147483648.0, 2147483647.0, 15, 25, -15, -4, 7, 150}},
+        CellCase{"SignedLongsTwelveDecimals", SampleType::Int32, ByteOrder::Little, 0,
+                 LengthUnit::Centimetre, 12, -9999, {}, {-9999, 1, -1, 123456789, -50, 0, 99, 100}},
+        CellCase{"FloatsWithNaNAndAVoidValue", SampleType::Float32, ByteOrder::Big, 7,
+                 LengthUnit::Metre, 4, -3.4028234663852886e38, {},
+                 {12.5, kNaN, -3.4028234663852886e38, 0.1, -0.0, 1e-7, 3.4e38, 123.456}},
+        CellCase{"DoublesInCentimetresDeclaringAnotherVoid", SampleType::Float64, ByteOrder::Little, 0,
+                 LengthUnit::Centimetre, 6, -1e30, "-1e30", {1e300, -1e300, kNaN, -1e30, 0.125, 2.5, 1e-9, 7}},
+        CellCase{"TheDefaultVoidAtTwoDecimalsKeepsItsText", SampleType::Float32, ByteOrder::Little, 0,
+                 LengthUnit::Metre, 2, {}, {}, {kNaN, 1, 2, 3, 4, 5, 6, kNaN}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WritingPipeline, AnInfiniteSampleIsRefusedWithItsPlace) {
+  const std::vector<double> values = {1, 2, 3, 4, 5, 6, -std::numeric_limits<double>::infinity(), 8};
+  WriteBytes(dir.File("dem.raw"), Encode(values, SampleType::Float32, ByteOrder::Little, 0));
+  WriteBytes(dir.File("out.asc"), "an earlier result");
+  const ConversionParameters p = Parameters({2, 4}, SampleType::Float32, LengthUnit::Metre);
+  try {
+    ConvertRawFile(p, {}, {2, 1, 2});
+    ADD_FAILURE() << "no error";
+  } catch (const ConversionError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "raw file \"" + p.InputPath + "\" holds an infinite sample in line 2, column 3 "
+              "(counted from 1), which an ESRI ASCII grid cannot hold");
+  }
+  EXPECT_EQ(ReadBytes(p.OutputPath), "an earlier result");
+  EXPECT_EQ(dir.Listing(), "dem.raw out.asc");
 }
 
 }  // namespace
