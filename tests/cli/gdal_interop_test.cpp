@@ -3,6 +3,7 @@
 // statistics that the samples and the divisor imply.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -125,6 +126,81 @@ INSTANTIATE_TEST_SUITE_P(
         GdalCase{"SignedCentimetres", 4, "cm", 100, 37, 53, "500000.5", "2000000.25", "30"},
         GdalCase{"UnsignedMillimetres", 2, "mm", 1000, 20, 31, "-1234.75", "0", "5"},
         GdalCase{"SignedMetres", 4, "m", 1, 3, 4, "0", "-100", "1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// No-data cells: GDAL masks exactly the cells we wrote as no-data and finds
+// the exact range of the others.
+struct VoidCase {
+  const char* name;
+  std::vector<std::string> options;
+  std::string bytes;  // 8 lines of 5 samples
+  std::size_t voids;
+  double minimum, maximum;
+};
+
+std::string Float32s(const std::vector<float>& values) {
+  std::string bytes;
+  for (float v : values) bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
+  return bytes;
+}
+
+std::string Int16sBigEndian(const std::vector<std::int16_t>& values) {
+  std::string bytes;
+  for (std::int16_t v : values) {
+    bytes += static_cast<char>(static_cast<std::uint16_t>(v) >> 8);
+    bytes += static_cast<char>(v & 0xFF);
+  }
+  return bytes;
+}
+
+std::vector<float> FloatsWithNaN() {
+  std::vector<float> values;
+  for (int k = 0; k < 40; ++k) values.push_back(k % 7 == 3 ? NAN : 100.25f * k - 1500.5f);
+  return values;
+}
+
+std::vector<std::int16_t> ShortsWithVoids() {
+  std::vector<std::int16_t> values;
+  for (int k = 0; k < 40; ++k) values.push_back(k % 5 == 1 ? -32768 : static_cast<std::int16_t>(k * 811 - 15000));
+  return values;
+}
+
+class GdalMasks : public ::testing::TestWithParam<VoidCase> {};
+
+TEST_P(GdalMasks, OurNoDataCells) {
+  const VoidCase& c = GetParam();
+  TempDir dir;
+  WriteBytes(dir.File("dem.raw"), c.bytes);
+  std::ostringstream out;
+  std::ostringstream err;
+  const Console console{out, err};
+  std::vector<std::string> arguments = {"--lines", "8", "--columns", "5", "-u", "m", "--cellsize",
+                                        "0.5", "-o", dir.File("out"), dir.File("dem.raw")};
+  arguments.insert(arguments.begin(), c.options.begin(), c.options.end());
+  ASSERT_EQ(RunCommandLine(arguments, console), kExitSuccess) << err.str();
+
+  const auto gdal = testing::RunProgram(
+      {"gdalinfo", "-stats", "--config", "AAIGRID_DATATYPE", "Float64", dir.File("out.asc")});
+  ASSERT_EQ(gdal.exitCode, 0) << gdal.err;
+  const std::string& report = gdal.out;
+  EXPECT_EQ(Pair(report, "Pixel Size = ("), std::make_pair(0.5, -0.5));
+  EXPECT_EQ(Number(report, "STATISTICS_MINIMUM="), c.minimum);
+  EXPECT_EQ(Number(report, "STATISTICS_MAXIMUM="), c.maximum);
+  EXPECT_EQ(Number(report, "STATISTICS_VALID_PERCENT="), 100.0 * (40 - c.voids) / 40) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Interoperability, GdalMasks,
+    ::testing::Values(
+        // NaN samples under the default no-data value.
+        VoidCase{"FloatsWithNaN", {"--type", "f32"}, Float32s(FloatsWithNaN()), 6, -1500.5,
+                 100.25 * 39 - 1500.5},
+        // A declared void value at three decimals, from a big-endian file with a header.
+        VoidCase{"ShortsWithTheirVoidDeclared",
+                 {"--type", "i16", "--byte-order", "big", "--skip", "512", "--nodata", "-32768",
+                  "--nodata-value", "-32768", "--decimals", "3"},
+                 std::string(512, 'h') + Int16sBigEndian(ShortsWithVoids()), 8, -15000,
+                 39 * 811 - 15000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
