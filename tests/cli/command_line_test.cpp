@@ -102,6 +102,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "tile.asc",
                      "ncols 2\r\nnrows 2\r\n" + kZeroCornerHeaderTail +
                          "6553.500000\t51.300000\t\r\n0.000000\t0.700000\t\r\n"},
+        // The name's ending counts in any case.
+        DocumentCase{"TypeFromAnUpperCaseName", "SITE_M4.RAW", Int32s({12345, -50, 0, 1, 2, 3}),
+                     "2\r\n3\r\n",
+                     {"-u", "cm", "--cellsize", "30", "--xll", "500", "--yll", "200", "-o", "@upper"},
+                     "upper.asc",
+                     kHeader + "123.450000\t-0.500000\t0.000000\t\r\n0.010000\t0.020000\t0.030000\t\r\n"},
         // The name says 4 bytes; the option counts.
         DocumentCase{"WidthFromTheOption", "any_m4.raw", UInt16s({1, 2, 3, 4}), "1 4",
                      {"--bytes", "2", "-qu", "m", "--cellsize=30", "-o", "@out"}, "out.asc",
@@ -224,6 +230,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "cannot open raw file \""},
         RefusalCase{"ShortRawFile", With({}), 1, "is too short: it holds 3 bytes", "2\r\n3\r\n", "abc"},
         RefusalCase{"BadFrameSizeFile", With({}), 1, "does not begin with two integers", "two, three"},
+        RefusalCase{"HeaderMakesTheFileShort", With({"--skip", "4"}), 1,
+                    "is too short: it holds 24 bytes, but a frame of 2 lines x 3 columns of 4-byte "
+                    "samples after 4 header bytes needs 28 bytes"},
         RefusalCase{"NegativeFrameSizeFile", With({}), 1, "negative frame size in frame-size file", "-2 3"},
         RefusalCase{"InfiniteSample", With({"--type", "f32"}), 1,
                     "holds an infinite sample in line 1, column 2 (counted from 1)", "2\r\n3\r\n",
@@ -262,6 +271,27 @@ TEST_F(CommandLine, InfoDescribesTheInputAndWritesNothing) {
   EXPECT_NE(out.str().find("expected size: 36 bytes\nactual size: 24 bytes\n"), std::string::npos);
   EXPECT_EQ(out.str().find("value range"), std::string::npos);
   EXPECT_NE(err.str().find("is too short"), std::string::npos) << err.str();
+}
+
+TEST_F(CommandLine, InfoCountsNoDataAndRangesTheOtherSamples) {
+  // Big-endian f32 after a 2-byte header: 1.5, NaN, -7.25, -9999 (void), 1e30, 0.
+  const std::string floats = std::string("hh") +
+                             std::string("\x3F\xC0\x00\x00\x7F\xC0\x00\x00\xC0\xE8\x00\x00"
+                                         "\xC6\x1C\x3C\x00\x71\x49\xF2\xCA\x00\x00\x00\x00", 24);
+  WriteBytes(Path("dem.raw"), floats);
+  WriteBytes(Path("dem.txt"), "2 3");
+  EXPECT_EQ(Run({"--info", "-t", "f32", "--byte-order", "big", "--skip", "2", "--nodata", "-9999",
+                 "@dem.raw"}),
+            kExitSuccess)
+      << err.str();
+  EXPECT_NE(out.str().find("sample width: 4 bytes, signed\n"
+                           "sample type: f32, big-endian, 2 header bytes skipped\n"
+                           "expected size: 26 bytes\n"
+                           "actual size: 26 bytes\n"
+                           "no-data samples: 2\n"
+                           "value range: -7.25 to 1.0000000150474662e+30\n"),
+            std::string::npos)
+      << out.str();
 }
 
 TEST_F(CommandLine, TheOutputNeverReplacesTheInput) {
