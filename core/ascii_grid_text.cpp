@@ -141,33 +141,43 @@ char* FormatScaledCells(char* out, const std::int32_t* samples, std::size_t coun
   constexpr std::uint32_t kDivisor = Places == 0 ? 1 : Places == 1 ? 10 : Places == 2 ? 100 : 1000;
   const int decimals = format.Decimals;
   const bool exact = decimals >= Places && (Places == 0 || decimals <= 6);
+  // Up to six decimals the point, the digits and the zeros are the start of
+  // the six-decimal fraction word; the TAB then goes right after them.
+  const bool fromWord = exact && decimals <= 6;
   for (std::size_t i = 0; i < count; ++i) {
     const std::int32_t v = samples[i];
     if (format.IntNoData && v == *format.IntNoData) {
       std::memcpy(out, format.NoDataText.data(), format.NoDataText.size());
       out += format.NoDataText.size();
-    } else if (!exact) {
+      *out++ = '\t';
+      continue;
+    }
+    if (!exact) {
       out = std::to_chars(out, out + kMaxCellChars, static_cast<double>(v) / kDivisor,
                           std::chars_format::fixed, decimals).ptr;
-    } else {
-      const std::uint32_t magnitude =
-          v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
-      *out = '-';
-      out += v < 0;
-      const std::uint32_t whole = magnitude / kDivisor;
-      out = WriteUnsigned(out, whole);
-      if (decimals > 0) {
-        *out++ = '.';
-        std::uint32_t fraction = magnitude - whole * kDivisor;
-        for (int k = Places - 1; k >= 0; --k) {
-          out[k] = static_cast<char>('0' + fraction % 10);
-          fraction /= 10;
-        }
-        std::memset(out + Places, '0', static_cast<std::size_t>(decimals - Places));
-        out += decimals;
-      }
+      *out++ = '\t';
+      continue;
     }
-    *out++ = '\t';
+    const std::uint32_t magnitude =
+        v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+    *out = '-';
+    out += v < 0;
+    const std::uint32_t whole = magnitude / kDivisor;
+    out = WriteUnsigned(out, whole);
+    const std::uint32_t fraction = magnitude - whole * kDivisor;
+    if (decimals == 0) {
+      *out++ = '\t';
+    } else if (fromWord) {
+      Store8(out, kFractions<Places>[fraction]);
+      out[decimals + 1] = '\t';
+      out += decimals + 2;
+    } else {
+      // Whole metres beyond six decimals: the point and zeros only.
+      *out++ = '.';
+      std::memset(out, '0', static_cast<std::size_t>(decimals));
+      out += decimals;
+      *out++ = '\t';
+    }
   }
   return out;
 }
@@ -191,8 +201,9 @@ char* FormatDividedCells(char* out, const std::int32_t* samples, std::size_t cou
 }  // namespace
 
 std::size_t MaxIntCellChars(const CellFormat& format) {
-  // "-2147483648", the point, the decimals, the TAB; or the no-data text.
-  const std::size_t number = 13 + static_cast<std::size_t>(format.Decimals);
+  // "-2147483648", the point, the decimals, the TAB; or the no-data text. The
+  // fraction is stored as a whole 8-byte word even when fewer bytes count.
+  const std::size_t number = std::max<std::size_t>(13 + static_cast<std::size_t>(format.Decimals), 20);
   return std::max(number, format.NoDataText.size() + 1);
 }
 
