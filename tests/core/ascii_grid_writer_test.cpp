@@ -184,6 +184,9 @@ TEST(FormatIntCells, EveryDecimalsCountPrintsLikePrintf) {
     x = x * 1664525u + 1013904223u;
     samples.push_back(static_cast<std::int32_t>(x));
   }
+  // The widest cell last: a store past its room would leave the buffer,
+  // which AddressSanitizer reports.
+  samples.push_back(lo);
   for (std::int32_t divisor : {1, 10, 100, 1000, 7}) {
     for (int decimals = 0; decimals <= 12; ++decimals) {
       CellFormat format;
