@@ -1,13 +1,225 @@
 #include "projection_file.h"
 
+#include <dlfcn.h>
+#include <proj.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <string_view>
+
 #include "errors.h"
 
 namespace tarnelo {
+namespace {
 
-std::string EsriWkt(const std::string& crs) {
-  throw ConversionError("unknown coordinate system \"" + crs + "\"");
+// PROJ, and the forty-odd libraries it brings, are loaded only when a
+// coordinate system is asked for: linked in, they cost every run of the
+// converter tens of milliseconds before it even starts.
+class Proj {
+ public:
+  static const Proj& Get() {
+    static const Proj proj;  // loaded once, by whichever thread asks first
+    return proj;
+  }
+
+  decltype(&::proj_context_create) proj_context_create;
+  decltype(&::proj_context_destroy) proj_context_destroy;
+  decltype(&::proj_destroy) proj_destroy;
+  decltype(&::proj_log_func) proj_log_func;
+  decltype(&::proj_log_level) proj_log_level;
+  decltype(&::proj_context_errno) proj_context_errno;
+  decltype(&::proj_context_errno_string) proj_context_errno_string;
+  decltype(&::proj_get_type) proj_get_type;
+  decltype(&::proj_get_source_crs) proj_get_source_crs;
+  decltype(&::proj_create) proj_create;
+  decltype(&::proj_is_crs) proj_is_crs;
+  decltype(&::proj_as_wkt) proj_as_wkt;
+
+ private:
+  Proj() {
+    void* library = ::dlopen(TARNELO_PROJ_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+      const char* reason = ::dlerror();
+      throw ConversionError(std::string("coordinate systems need the PROJ library: ") +
+                            (reason ? reason : TARNELO_PROJ_LIBRARY " cannot be loaded"));
+    }
+    Find(library, "proj_context_create", proj_context_create);
+    Find(library, "proj_context_destroy", proj_context_destroy);
+    Find(library, "proj_destroy", proj_destroy);
+    Find(library, "proj_log_func", proj_log_func);
+    Find(library, "proj_log_level", proj_log_level);
+    Find(library, "proj_context_errno", proj_context_errno);
+    Find(library, "proj_context_errno_string", proj_context_errno_string);
+    Find(library, "proj_get_type", proj_get_type);
+    Find(library, "proj_get_source_crs", proj_get_source_crs);
+    Find(library, "proj_create", proj_create);
+    Find(library, "proj_is_crs", proj_is_crs);
+    Find(library, "proj_as_wkt", proj_as_wkt);
+  }
+
+  template <typename Function>
+  static void Find(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(::dlsym(library, name));
+    if (!function) {
+      throw ConversionError(std::string("the PROJ library " TARNELO_PROJ_LIBRARY " lacks ") + name);
+    }
+  }
+};
+
+
+// Keeps PROJ's messages for ours. PROJ would otherwise print them on stderr,
+// some ("Cannot find proj.db") whatever the log level, while the caller
+// prints its own one-line message.
+void KeepMessage(void* data, int /*level*/, const char* message) noexcept {
+  try {
+    std::string& kept = *static_cast<std::string*>(data);
+    std::string_view text = message;
+    // The PROJ function's name ("proj_create: ") means nothing to the user.
+    const std::size_t colon = text.find(": ");
+    if (colon != std::string_view::npos && colon > 0 &&
+        text.substr(0, colon).find_first_not_of("abcdefghijklmnopqrstuvwxyz_") ==
+            std::string_view::npos) {
+      text.remove_prefix(colon + 2);
+    }
+    if (text.empty()) return;
+    if (!kept.empty()) kept += "; ";
+    kept += text;
+  } catch (...) {
+    // Nothing may be thrown through PROJ; the message is merely lost.
+  }
 }
 
-std::string ProjectionFileName(const std::string& gridPath) { return gridPath + ".prj"; }
+struct ContextDeleter {
+  void operator()(PJ_CONTEXT* context) const { Proj::Get().proj_context_destroy(context); }
+};
+struct ObjectDeleter {
+  void operator()(PJ* object) const { Proj::Get().proj_destroy(object); }
+};
+// Must be destroyed before the context that made it.
+using Object = std::unique_ptr<PJ, ObjectDeleter>;
+
+// A PROJ context for one call: a context must not be used by two threads at
+// once, and one per call leaves no state behind.
+class Context {
+ public:
+  Context() : context_(Proj::Get().proj_context_create()) {
+    if (!context_) throw std::bad_alloc();
+    Proj::Get().proj_log_func(context_.get(), &messages_, KeepMessage);
+    Proj::Get().proj_log_level(context_.get(), PJ_LOG_ERROR);
+  }
+  Context(const Context&) = delete;
+  Context& operator=(const Context&) = delete;
+
+  PJ_CONTEXT* Get() const { return context_.get(); }
+  void ForgetMessages() { messages_.clear(); }
+  // Why the last PROJ call failed, in PROJ's words.
+  std::string Reason() const {
+    if (!messages_.empty()) return messages_;
+    const int code = Proj::Get().proj_context_errno(context_.get());
+    if (code != 0) return Proj::Get().proj_context_errno_string(context_.get(), code);
+    return "PROJ gives no reason";
+  }
+
+ private:
+  std::string messages_;  // outlives the context, which may log as it goes
+  std::unique_ptr<PJ_CONTEXT, ContextDeleter> context_;
+};
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// PROJ reads a bare PROJ string as a coordinate operation; "+type=crs" asks
+// for the coordinate system it describes, as GDAL does.
+std::string ProjInput(const std::string& crs) {
+  const std::size_t first = crs.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return crs;
+  const bool projString = crs[first] == '+' || crs.compare(first, 5, "proj=") == 0;
+  if (!projString || crs.find("type=crs") != std::string::npos) return crs;
+  return crs + " +type=crs";
+}
+
+// What PROJ made of a text that is not a coordinate system.
+const char* KindOf(const PJ* object) {
+  switch (Proj::Get().proj_get_type(object)) {
+    case PJ_TYPE_ELLIPSOID:
+      return "an ellipsoid";
+    case PJ_TYPE_PRIME_MERIDIAN:
+      return "a prime meridian";
+    case PJ_TYPE_GEODETIC_REFERENCE_FRAME:
+    case PJ_TYPE_DYNAMIC_GEODETIC_REFERENCE_FRAME:
+    case PJ_TYPE_VERTICAL_REFERENCE_FRAME:
+    case PJ_TYPE_DYNAMIC_VERTICAL_REFERENCE_FRAME:
+    case PJ_TYPE_DATUM_ENSEMBLE:
+    case PJ_TYPE_TEMPORAL_DATUM:
+    case PJ_TYPE_ENGINEERING_DATUM:
+    case PJ_TYPE_PARAMETRIC_DATUM:
+      return "a datum";
+    case PJ_TYPE_CONVERSION:
+    case PJ_TYPE_TRANSFORMATION:
+    case PJ_TYPE_CONCATENATED_OPERATION:
+    case PJ_TYPE_OTHER_COORDINATE_OPERATION:
+      return "a coordinate operation";
+    default:
+      return "something else";
+  }
+}
+
+// A bound system is judged by the one under its transformation to WGS 84.
+bool IsVerticalOnly(const Context& context, const PJ* crs) {
+  const Proj& proj = Proj::Get();
+  if (proj.proj_get_type(crs) != PJ_TYPE_BOUND_CRS) {
+    return proj.proj_get_type(crs) == PJ_TYPE_VERTICAL_CRS;
+  }
+  const Object base(Proj::Get().proj_get_source_crs(context.Get(), crs));
+  return base && Proj::Get().proj_get_type(base.get()) == PJ_TYPE_VERTICAL_CRS;
+}
+
+}  // namespace
+
+std::string EsriWkt(const std::string& crs) {
+  Context context;
+  const Object object(Proj::Get().proj_create(context.Get(), ProjInput(crs).c_str()));
+  if (!object) {
+    throw ConversionError("unknown coordinate system " + Quoted(crs) + ": " + context.Reason());
+  }
+  if (!Proj::Get().proj_is_crs(object.get())) {
+    throw ConversionError("not a coordinate system " + Quoted(crs) + ": PROJ reads it as " +
+                          KindOf(object.get()));
+  }
+  if (IsVerticalOnly(context, object.get())) {
+    throw ConversionError("not a horizontal coordinate system " + Quoted(crs) +
+                          ": it gives heights only, and a grid's corner and cell size need a "
+                          "horizontal one; join the two, as in \"EPSG:25830+5782\"");
+  }
+  // One line, as ESRI software and GDAL write a ".prj" (PROJ's default for
+  // this form too, but the file should not depend on a default).
+  const char* const options[] = {"MULTILINE=NO", nullptr};
+  context.ForgetMessages();
+  const char* wkt = Proj::Get().proj_as_wkt(context.Get(), object.get(), PJ_WKT1_ESRI, options);
+  if (!wkt || !*wkt) {
+    throw ConversionError("no ESRI WKT form for coordinate system " + Quoted(crs) + ": " +
+                          context.Reason());
+  }
+  return wkt;  // copied before `object`, which owns the text, goes
+}
+
+std::string ProjectionFileName(const std::string& gridPath) {
+  // GIS software looks for the ".prj" by the grid's name without its
+  // extension, whatever its case: "site.ASC" needs "site.prj" (GDAL also
+  // tries ".PRJ"). ".asc" holds no folder separator, so a match is always in
+  // the file's own name, never a folder's.
+  static constexpr std::string_view kGridExtension = ".asc";
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  const bool isGrid =
+      gridPath.size() >= kGridExtension.size() &&
+      std::equal(kGridExtension.begin(), kGridExtension.end(),
+                 gridPath.end() - static_cast<std::ptrdiff_t>(kGridExtension.size()),
+                 [&](char extension, char name) { return extension == lower(name); });
+  if (!isGrid) return gridPath + ".prj";
+  return gridPath.substr(0, gridPath.size() - kGridExtension.size()) + ".prj";
+}
 
 }  // namespace tarnelo

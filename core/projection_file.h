@@ -6,13 +6,22 @@
 
 namespace tarnelo {
 
-// The coordinate system `crs` (anything PROJ accepts: "EPSG:25830", a PROJ
-// string, WKT) as ESRI WKT; a ConversionError naming `crs` and PROJ's reason
-// when PROJ does not know it.
+// The coordinate system `crs` as ESRI WKT1 on one line with no line break at
+// the end, as ESRI software and GDAL write a ".prj" file. `crs` is anything
+// PROJ accepts: "EPSG:25830", a PROJ string ("+proj=utm +zone=30 ..."; read
+// as the coordinate system it describes), WKT1 or WKT2. A compound system
+// keeps its vertical part (VERTCS); a bound one loses its transformation to
+// WGS 84, which ESRI WKT cannot hold.
+// Throws ConversionError naming `crs` with the reason when PROJ does not know
+// it, when it is not a coordinate system (an ellipsoid, a datum, an
+// operation), when it is vertical only (a grid's corner and cell size need a
+// horizontal one) or when it has no ESRI form (a geocentric one). PROJ prints
+// nothing. Safe to call from several threads at once.
 std::string EsriWkt(const std::string& crs);
 
-// The ".prj" file of a grid: its name with ".prj" in place of ".asc" (or
-// appended when it does not end in ".asc").
+// The ".prj" file of a grid: its name with ".prj" in place of a final ".asc"
+// in any letter case, as GIS software looks for it ("site.ASC" gives
+// "site.prj"); ".prj" appended to any other name.
 std::string ProjectionFileName(const std::string& gridPath);
 
 }  // namespace tarnelo
