@@ -7,6 +7,12 @@
 # the README. Run by hand: it takes minutes and wants a quiet machine, so CI
 # never runs it. Needs no display.
 #
+# The centimetre table has three more rows, timed in the same rounds, for
+# what fewer decimals and float samples cost: tarnelo-convert --decimals 3,
+# and tarnelo-convert --type f32 -u m and gdal_translate on float32_m, the
+# same terrain as 4-byte floats in metres (floats take the general number
+# formatting, integers a faster path).
+#
 #   bench/compare.sh [--size N] [--big N] [--runs N] [--dir FOLDER]
 #
 #   --size N    side of the timed DEMs (default 4000)
@@ -20,6 +26,9 @@
 # outputs and measures peak memory, every round runs each program once, in
 # an order rotated from round to round, so a slow spell of the shared
 # machine hits all of them and every ratio compares runs of the same round.
+# Checks: the desktop path and the naive writer write tarnelo-convert's bytes,
+# gdal_translate its values (on float32_m too), --decimals 3 its values cut
+# to three decimals, and dd as many bytes.
 set -euo pipefail
 export LC_ALL=C  # a decimal point in EPOCHREALTIME and in awk's numbers
 cd "$(dirname "$0")/.."
@@ -35,7 +44,7 @@ while [ $# -gt 0 ]; do
     --big) big=${2:?--big needs a value}; shift 2 ;;
     --runs) runs=${2:?--runs needs a value}; shift 2 ;;
     --dir) data=${2:?--dir needs a value}; shift 2 ;;
-    -h|--help) sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) awk 'NR > 1 { if (!/^#/) exit; sub(/^# ?/, ""); print }' "$0"; exit 0 ;;
     *) echo "compare.sh: unknown option \"$1\"; see --help" >&2; exit 2 ;;
   esac
 done
@@ -70,6 +79,12 @@ cell=30
 # Slow programs take part in this many rounds at most.
 slow_rounds=$((runs < 3 ? runs : 3))
 programs=(tarnelo-convert desktop gdal_translate naive-fprintf dd)
+# The centimetre DEM's rounds also time --decimals 3 and the float32_m runs,
+# so that their ratios to tarnelo-convert's default run compare runs of the
+# same round.
+f32_name=float32_m
+cm_programs=(tarnelo-convert tarnelo-convert-d3 tarnelo-convert-f32 desktop gdal_translate
+             gdal_translate-f32 naive-fprintf dd)
 
 # The ESRI header GDAL reads the raw file through: same frame, corner and
 # cell size as ours (its ULXMAP/ULYMAP are the centre of the upper-left cell).
@@ -97,6 +112,14 @@ command_of() {  # PROGRAM
       cmd=("$convert" -q --bytes "$bytes" --lines "$side" --columns "$side" -u "$unit"
            --cellsize "$cell" --xll "$xll" --yll "$yll" -o "out_convert_$name.asc" "$raw")
       out=("out_convert_$name.asc") ;;
+    tarnelo-convert-d3)
+      cmd=("$convert" -q --bytes "$bytes" --lines "$side" --columns "$side" -u "$unit"
+           --cellsize "$cell" --xll "$xll" --yll "$yll" --decimals 3 -o "out_convert_d3_$name.asc" "$raw")
+      out=("out_convert_d3_$name.asc") ;;
+    tarnelo-convert-f32)
+      cmd=("$convert" -q --type f32 --lines "$side" --columns "$side" -u m
+           --cellsize "$cell" --xll "$xll" --yll "$yll" -o "out_convert_f32_$name.asc" "$f32_raw")
+      out=("out_convert_f32_$name.asc") ;;
     desktop)
       cmd=("$desktop" "$raw" "$side" "$side" "$unit" "$xll" "$yll" "$cell" "out_desktop_$name.asc")
       out=("out_desktop_$name.asc") ;;
@@ -104,6 +127,10 @@ command_of() {  # PROGRAM
       cmd=(gdal_translate -q -of AAIGrid -ot Float64 -scale 0 "$divisor" 0 1
            -co DECIMAL_PRECISION=6 "$raw" "out_gdal_$name.asc")
       out=("out_gdal_$name.asc" "out_gdal_$name.prj" "out_gdal_$name.asc.aux.xml") ;;
+    gdal_translate-f32)  # metres already: no scaling
+      cmd=(gdal_translate -q -of AAIGrid -ot Float64 -co DECIMAL_PRECISION=6 "$f32_raw"
+           "out_gdal_f32_$name.asc")
+      out=("out_gdal_f32_$name.asc" "out_gdal_f32_$name.prj" "out_gdal_f32_$name.asc.aux.xml") ;;
     naive-fprintf)
       cmd=("$naive" "$raw" "$bytes" "$divisor" "$side" "$side" "$xll" "$yll" "$cell"
            "out_naive_$name.asc")
@@ -115,7 +142,7 @@ command_of() {  # PROGRAM
   esac
 }
 
-is_slow() { [ "$1" = gdal_translate ] || [ "$1" = naive-fprintf ]; }
+is_slow() { [[ "$1" == gdal_translate* ]] || [ "$1" = naive-fprintf ]; }
 
 # Whether the slow programs run in round R: in slow_rounds of the rounds,
 # spread over the whole run rather than bunched at its start.
@@ -173,9 +200,13 @@ report="$data/report.md"
   echo
 } >"$report"
 
-run_case() {  # NAME TYPE BITS PIXELTYPE UNIT DIVISOR SUFFIX
+run_case() {  # NAME TYPE BITS PIXELTYPE UNIT DIVISOR SUFFIX [PROGRAM...]
   name=$1 unit=$5 divisor=$6 side=$size
   local type=$2 bits=$3 pixel=$4 suffix=$7
+  shift 7
+  local chosen=("$@")
+  [ ${#chosen[@]} -gt 0 ] || chosen=("${programs[@]}")
+  local programs=("${chosen[@]}")
   bytes=$((bits / 8))
   raw="${name}_${size}_${suffix}.raw"
   [ -f "$raw" ] || "$make_dem" "$size" "$type" "$raw"
@@ -196,6 +227,20 @@ run_case() {  # NAME TYPE BITS PIXELTYPE UNIT DIVISOR SUFFIX
     || { echo "compare.sh: GDAL wrote other values than tarnelo-convert" >&2; exit 1; }
   [ "$(stat -c %s "out_dd_$name")" = "$output_bytes" ] \
     || { echo "compare.sh: dd wrote another number of bytes than tarnelo-convert" >&2; exit 1; }
+  local has=" ${programs[*]} " d3_bytes="" f32_bytes=""
+  if [[ "$has" == *" tarnelo-convert-d3 "* ]]; then
+    # Centimetres leave the last four of six decimals zero, so --decimals 3
+    # must write the default output less three zeros a value.
+    d3_bytes=$(stat -c %s "out_convert_d3_$name.asc")
+    [ "$d3_bytes" = $((output_bytes - 3 * samples)) ] \
+      && sed 's/000\t/\t/g' "out_convert_$name.asc" | cmp -s - "out_convert_d3_$name.asc" \
+      || { echo "compare.sh: --decimals 3 wrote other than the default output cut to three decimals" >&2; exit 1; }
+  fi
+  if [[ "$has" == *" tarnelo-convert-f32 "* ]]; then
+    f32_bytes=$(stat -c %s "out_convert_f32_$name.asc")
+    same_values "out_convert_f32_$name.asc" "out_gdal_f32_$name.asc" \
+      || { echo "compare.sh: GDAL wrote other values than tarnelo-convert from $f32_raw" >&2; exit 1; }
+  fi
   rm -f -- out_*
 
   rm -f "times_$name.tsv"
@@ -214,7 +259,8 @@ run_case() {  # NAME TYPE BITS PIXELTYPE UNIT DIVISOR SUFFIX
     peaks+="$program=$(peak_kib "$name" "$size" "$program") "
   done
   awk -F'\t' -v name="$name" -v side="$size" -v samples="$samples" -v out_bytes="$output_bytes" \
-      -v peaks="$peaks" -v program_list="${programs[*]}" '
+      -v peaks="$peaks" -v program_list="${programs[*]}" -v d3_bytes="$d3_bytes" \
+      -v f32_bytes="$f32_bytes" -v f32_name="$f32_name" '
     function sorted(list, count,   i, j, v) {
       for (i = 2; i <= count; i++) {
         v = list[i]
@@ -249,6 +295,9 @@ run_case() {  # NAME TYPE BITS PIXELTYPE UNIT DIVISOR SUFFIX
       label["gdal_translate"] = "gdal_translate"
       label["naive-fprintf"] = "naive-fprintf"
       label["dd"] = "dd"
+      label["tarnelo-convert-d3"] = "tarnelo-convert --decimals 3"
+      label["tarnelo-convert-f32"] = "tarnelo-convert --type f32 -u m, " f32_name
+      label["gdal_translate-f32"] = "gdal_translate, " f32_name
       split(peaks, pairs, " ")
       for (i in pairs) { split(pairs[i], kv, "="); peak[kv[1]] = kv[2] }
       n = split(program_list, program, " ")
@@ -272,10 +321,24 @@ run_case() {  # NAME TYPE BITS PIXELTYPE UNIT DIVISOR SUFFIX
       printf "\nPer round, median (min–max): tarnelo-convert takes %s times dd'"'"'s time (%d rounds), " \
              "the desktop path %s times tarnelo-convert'"'"'s (%d rounds), gdal_translate %s times " \
              "tarnelo-convert'"'"'s (%d rounds).\n\n", to_dd, dd_rounds, desktop, desktop_rounds, gdal, gdal_rounds
+      if (f32_bytes != "") {
+        f32 = ratio("tarnelo-convert-f32", "tarnelo-convert"); f32_rounds = rounds_of_ratio
+        d3 = ratio("tarnelo-convert-d3", "tarnelo-convert"); d3_rounds = rounds_of_ratio
+        gdal_f32 = ratio("gdal_translate-f32", "tarnelo-convert-f32"); gdal_f32_rounds = rounds_of_ratio
+        printf "%s is the same terrain as 4-byte floats in metres (the centimetres divided by 100), " \
+               "%d bytes of output; with --decimals 3, %s writes %d bytes. Per round, median (min–max): " \
+               "tarnelo-convert takes %s times as long on %s as on %s (%d rounds), %s times as long " \
+               "with --decimals 3 (%d rounds); gdal_translate on %s %s times tarnelo-convert'"'"'s " \
+               "time on it (%d rounds).\n\n", f32_name, f32_bytes, name, d3_bytes, f32, f32_name, name,
+               f32_rounds, d3, d3_rounds, f32_name, gdal_f32, gdal_f32_rounds
+      }
     }' "times_$name.tsv" >>"$report"
 }
 
-run_case int32_cm int32 32 SIGNEDINT cm 100 m4
+f32_raw="${f32_name}_${size}_f4.raw"
+[ -f "$f32_raw" ] || "$make_dem" "$size" float32 "$f32_raw"
+write_header "$f32_raw" "$size" 32 FLOAT
+run_case int32_cm int32 32 SIGNEDINT cm 100 m4 "${cm_programs[@]}"
 run_case uint16_dm uint16 16 UNSIGNEDINT dm 10 m2
 
 # Memory by DEM size: tarnelo-convert streams, so its peak stays flat; the

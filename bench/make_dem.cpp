@@ -1,6 +1,7 @@
 // Writes a terrain-like raw DEM of N x N samples for the comparison script:
-// 4-byte signed centimetres or 2-byte unsigned decimetres.
-//   make_dem N int32|uint16 OUTPUT
+// 4-byte signed centimetres, 2-byte unsigned decimetres, or the centimetre
+// terrain divided by 100 as 4-byte floats in metres.
+//   make_dem N int32|uint16|float32 OUTPUT
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -10,11 +11,12 @@
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: make_dem N int32|uint16 OUTPUT\n");
+    std::fprintf(stderr, "usage: make_dem N int32|uint16|float32 OUTPUT\n");
     return 2;
   }
   const long side = std::strtol(argv[1], nullptr, 10);
-  const bool wide = std::strcmp(argv[2], "int32") == 0;
+  const bool floats = std::strcmp(argv[2], "float32") == 0;
+  const bool wide = floats || std::strcmp(argv[2], "int32") == 0;
   if (side <= 0 || (!wide && std::strcmp(argv[2], "uint16") != 0)) {
     std::fprintf(stderr, "make_dem: bad size or sample type\n");
     return 2;
@@ -26,6 +28,7 @@ int main(int argc, char** argv) {
   }
   std::vector<std::int32_t> line32(static_cast<std::size_t>(side));
   std::vector<std::uint16_t> line16(static_cast<std::size_t>(side));
+  std::vector<float> line_float(floats ? static_cast<std::size_t>(side) : 0);
   for (long i = 0; i < side; ++i) {
     for (long j = 0; j < side; ++j) {
       // Ridges and valleys a few hundred cells wide, with fine-grained roughness.
@@ -35,9 +38,15 @@ int main(int argc, char** argv) {
       } else {
         line16[j] = static_cast<std::uint16_t>(12000 + 8000 * relief + (i * 7 + j * 13) % 50);
       }
+      if (floats) {
+        // The centimetres fit a float exactly, so one float division gives
+        // the float nearest to the metres.
+        line_float[j] = static_cast<float>(line32[j]) / 100.0f;
+      }
     }
-    const std::size_t put = wide ? std::fwrite(line32.data(), 4, line32.size(), out)
-                                 : std::fwrite(line16.data(), 2, line16.size(), out);
+    const std::size_t put = floats ? std::fwrite(line_float.data(), 4, line_float.size(), out)
+                            : wide ? std::fwrite(line32.data(), 4, line32.size(), out)
+                                   : std::fwrite(line16.data(), 2, line16.size(), out);
     if (put != static_cast<std::size_t>(side)) {
       std::perror(argv[3]);
       return 1;
