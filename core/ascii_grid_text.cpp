@@ -221,26 +221,121 @@ char* FormatIntCells(char* out, const std::int32_t* samples, std::size_t count,
   }
 }
 
-std::size_t AppendRealCells(std::string& out, const double* samples, std::size_t count,
-                            const CellFormat& format) {
+namespace {
+
+constexpr std::uint64_t kPowersOfFive[] = {1, 5, 25, 125, 625, 3125, 15625};
+constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+
+// `value` with Decimals (at most six) decimals, as printf prints it, when it
+// is small enough for integer arithmetic (below 10^13); false otherwise. The
+// double is m * 2^e exactly, so value * 10^d is m * 5^d * 2^(e + d): an
+// integer product and a shift, rounded half to even from the bits shifted
+// out, as printf rounds the exact binary value.
+template <int Decimals>
+bool FormatRealFast(char*& out, double value) {
+  if constexpr (Decimals < 0) {
+    (void)out;
+    (void)value;
+    return false;  // beyond six decimals every cell takes the general conversion
+  } else {
+    constexpr std::uint64_t kScale = kPowersOfTen[Decimals];
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const bool negative = (bits >> 63) != 0;
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    if (biased >= 1023 + 43) return false;  // 2^43 is about 8.8 * 10^12
+    std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+    int exponent;
+    if (biased == 0) {
+      exponent = 1 - 1075;  // subnormal (or zero)
+    } else {
+      mantissa |= std::uint64_t{1} << 52;
+      exponent = biased - 1075;
+    }
+    const unsigned __int128 product =
+        static_cast<unsigned __int128>(mantissa) * kPowersOfFive[Decimals];
+    const int shift = exponent + Decimals;
+    std::uint64_t scaled;
+    if (shift >= 0) {
+      scaled = static_cast<std::uint64_t>(product << shift);
+    } else if (shift <= -127) {
+      scaled = 0;  // far below half a unit of the last decimal
+    } else {
+      const int right = -shift;
+      const unsigned __int128 whole = product >> right;
+      const unsigned __int128 rest = product - (whole << right);
+      const unsigned __int128 half = static_cast<unsigned __int128>(1) << (right - 1);
+      scaled = static_cast<std::uint64_t>(whole);
+      if (rest > half || (rest == half && (scaled & 1) != 0)) ++scaled;
+    }
+    *out = '-';
+    out += negative;
+    const std::uint64_t integer = scaled / kScale;
+    const std::uint64_t digits = scaled - integer * kScale;
+    if (integer < 100000000) {
+      out = WriteUnsigned(out, static_cast<std::uint32_t>(integer));
+    } else {
+      out = std::to_chars(out, out + 20, integer).ptr;
+    }
+    if constexpr (Decimals > 0) {
+      std::uint64_t rest = digits;
+      out[0] = '.';
+      for (int k = Decimals; k > 0; --k) {
+        out[k] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+      }
+      out += Decimals + 1;
+    }
+    return true;
+  }
+}
+
+template <int Decimals>
+std::size_t AppendRealCellsOf(std::string& out, const double* samples, std::size_t count,
+                              const CellFormat& format) {
   const double d = static_cast<double>(format.Divisor);
-  // The widest fixed text of a double: 309 integer digits, sign, point,
-  // decimals and TAB.
-  char cell[330];
+  // Cells gather here and go to `out` together; the room left always holds
+  // the widest fixed text of a double (309 integer digits, sign, point,
+  // decimals and TAB) or the no-data text.
+  char buffer[16384];
+  const std::size_t widest = std::max<std::size_t>(330, format.NoDataText.size() + 1);
+  char* cell = buffer;
   for (std::size_t i = 0; i < count; ++i) {
+    if (static_cast<std::size_t>(buffer + sizeof buffer - cell) < widest) {
+      out.append(buffer, cell);
+      cell = buffer;
+    }
     const double v = samples[i];
     if (std::isnan(v) || (format.RealNoData && v == *format.RealNoData)) {
-      out += format.NoDataText;
+      std::memcpy(cell, format.NoDataText.data(), format.NoDataText.size());
+      cell += format.NoDataText.size();
     } else if (std::isinf(v)) {
+      out.append(buffer, cell);
       return i;
-    } else {
-      const auto result = std::to_chars(cell, cell + sizeof cell, v / d, std::chars_format::fixed,
-                                        format.Decimals);
-      out.append(cell, result.ptr);
+    } else if (const double q = v / d; !FormatRealFast<Decimals>(cell, q)) {
+      cell = std::to_chars(cell, buffer + sizeof buffer, q, std::chars_format::fixed,
+                           format.Decimals).ptr;
     }
-    out += '\t';
+    *cell++ = '\t';
   }
+  out.append(buffer, cell);
   return count;
+}
+
+}  // namespace
+
+std::size_t AppendRealCells(std::string& out, const double* samples, std::size_t count,
+                            const CellFormat& format) {
+  switch (format.Decimals) {
+    case 0: return AppendRealCellsOf<0>(out, samples, count, format);
+    case 1: return AppendRealCellsOf<1>(out, samples, count, format);
+    case 2: return AppendRealCellsOf<2>(out, samples, count, format);
+    case 3: return AppendRealCellsOf<3>(out, samples, count, format);
+    case 4: return AppendRealCellsOf<4>(out, samples, count, format);
+    case 5: return AppendRealCellsOf<5>(out, samples, count, format);
+    case 6: return AppendRealCellsOf<6>(out, samples, count, format);
+    default: return AppendRealCellsOf<-1>(out, samples, count, format);
+  }
 }
 
 std::string NoDataCellText(double value, const std::string& headerText, int decimals) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <locale>
 #include <vector>
@@ -202,6 +203,42 @@ TEST(FormatIntCells, EveryDecimalsCountPrintsLikePrintf) {
       }
       ASSERT_EQ(std::string(out.data(), end), expected) << "divisor " << divisor << ", "
                                                         << decimals << " decimals";
+    }
+  }
+}
+
+// Real cells likewise: printf's correctly rounded text of the double
+// quotient, ties to even included (0.125 at two decimals is 0.12), for
+// values from the tiniest to beyond the integer fast path.
+TEST(AppendRealCells, EveryDecimalsCountPrintsLikePrintf) {
+  std::vector<double> samples = {0.0, -0.0, 0.5, 1.5, 2.5, -2.5, 0.125, 0.375, 1e-7, -1e-7,
+                                 5e-324, 0.1, 0.7, 12.5, 1e12 + 0.5, 9.999999e12, 1e13, 3.5e38,
+                                 -1.7976931348623157e308, 123.456, 4294967295.0};
+  std::uint64_t x = 88172645463325252ull;
+  for (int i = 0; i < 3000; ++i) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    // Halves, quarters and eighths tie at few decimals; the rest spread wide.
+    const double small = static_cast<double>(static_cast<std::int64_t>(x % 200001) - 100000) / 8;
+    const double wide = std::ldexp(static_cast<double>(x >> 11), static_cast<int>(x % 80) - 90);
+    samples.push_back(i % 2 == 0 ? small : wide);
+    samples.push_back(static_cast<float>(wide));
+  }
+  for (std::int32_t divisor : {1, 10, 100, 1000}) {
+    for (int decimals = 0; decimals <= 12; ++decimals) {
+      CellFormat format;
+      format.Divisor = divisor;
+      format.Decimals = decimals;
+      std::string out;
+      ASSERT_EQ(AppendRealCells(out, samples.data(), samples.size(), format), samples.size());
+      std::string expected;
+      for (double v : samples) {
+        std::vector<char> text(400);
+        std::snprintf(text.data(), text.size(), "%.*f\t", decimals, v / divisor);
+        expected += text.data();
+      }
+      ASSERT_EQ(out, expected) << "divisor " << divisor << ", " << decimals << " decimals";
     }
   }
 }
