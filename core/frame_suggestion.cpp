@@ -1,10 +1,334 @@
 #include "frame_suggestion.h"
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <tuple>
+
+#include "input_file.h"
+
 namespace tarnelo {
 
-std::vector<FrameSuggestion> SuggestFrameSizes(const std::string&, std::optional<SampleType>,
-                                               ByteOrder, std::uint64_t, std::size_t) {
-  return {};
+namespace {
+
+// Large files are sampled in windows spread evenly over them, small ones are
+// read whole (as windows side by side). Every candidate frame is scored on
+// pairs that start in the windows.
+constexpr std::size_t kWindows = 32;
+constexpr std::size_t kWindowSamples = 4096;
+// Samples read, over all candidates together, as partners ("below") of the
+// window samples: this bounds the time however many divisors the sample
+// count has.
+constexpr std::uint64_t kPartnerBudget = std::uint64_t{1} << 22;
+constexpr std::size_t kFewestPairsPerWindow = 64;
+// Larger magnitudes are no elevation but no-data markers (such as -3.4e38) or
+// garbage: they are ignored like NaN, which also keeps sums from overflowing.
+constexpr double kLargestElevation = 1e30;
+// A float reading whose median magnitude lies outside this range is no
+// elevation. Integers below 2^23 read as floats are subnormal; floats in the
+// range read as 4-byte integers lie between about 8e8 and 1.3e9.
+constexpr double kSmallestTypicalFloat = 0x1p-32;
+constexpr double kLargestTypicalFloat = 0x1p32;
+// The below term of a frame of C columns is multiplied by 1 + this / C.
+constexpr double kThinFrameColumns = 4;
+// How much better than the float reading a 4-byte integer reading must line
+// up, on the same samples, when the bytes read as typical floats.
+constexpr double kIntegerAdvantage = 3;
+
+// Without a given type: one-byte types are left out, as every size is a
+// multiple of one byte, and a byte of a wider sample read as a sample of its
+// own lines up with the same byte of the sample below.
+constexpr SampleType kGuessedTypes[] = {SampleType::UInt16, SampleType::Int16,
+                                        SampleType::UInt32, SampleType::Int32,
+                                        SampleType::Float32, SampleType::Float64};
+
+bool UsableValue(double value) { return std::fabs(value) < kLargestElevation; }  // false for NaN
+
+// A fixed pseudo-random sequence, the same on every platform (unlike the
+// standard distributions), so suggestions never change from run to run.
+std::uint64_t SplitMix(std::uint64_t x) {
+  x += 0x9E3779B97F4A7C15u;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9u;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBu;
+  return x ^ (x >> 31);
+}
+
+// Column counts C that divide the sample count into frames of at least 2
+// lines and 2 columns, each fitting a FrameSize.
+std::vector<std::uint64_t> ColumnCounts(std::uint64_t samples) {
+  constexpr auto kMost = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+  std::vector<std::uint64_t> small;
+  std::vector<std::uint64_t> large;
+  for (std::uint64_t d = 2; d <= samples / d; ++d) {
+    if (samples % d != 0) continue;
+    const std::uint64_t other = samples / d;
+    if (d > kMost || other > kMost) continue;
+    small.push_back(d);
+    if (other != d) large.push_back(other);
+  }
+  small.insert(small.end(), large.rbegin(), large.rend());
+  return small;
+}
+
+struct Window {
+  std::uint64_t first;  // sample index in the file
+  std::size_t length;
+  std::size_t offset;  // of its samples in Reading::values
+};
+
+// The file read as one sample type.
+struct Reading {
+  SampleType type = SampleType::Int32;
+  std::uint64_t samples = 0;
+  std::vector<std::uint64_t> columnCounts;
+  std::unique_ptr<RawSampleReader> reader;
+  std::vector<Window> windows;
+  std::vector<double> values;
+  bool whole = false;  // values holds the whole file
+  // Ignores, in a 4-byte integer reading, the samples the float reading of
+  // the same bytes ignores, to compare the two on the same samples.
+  bool asFloatBits = false;
+  std::vector<FrameSuggestion> frames;  // scored
+
+  bool Usable(double value) const {
+    if (!UsableValue(value)) return false;
+    if (!asFloatBits) return true;
+    const auto bits = static_cast<std::uint32_t>(static_cast<std::int64_t>(value));
+    return UsableValue(std::bit_cast<float>(bits));
+  }
+};
+
+// Mean absolute difference of pairs whose samples are both usable.
+struct MeanGap {
+  double sum = 0;
+  std::uint64_t pairs = 0;
+
+  void Add(const Reading& reading, const double* a, const double* b, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (reading.Usable(a[i]) && reading.Usable(b[i])) {
+        sum += std::fabs(a[i] - b[i]);
+        ++pairs;
+      }
+    }
+  }
+  double Mean() const { return pairs > 0 ? sum / static_cast<double>(pairs) : 0; }
+};
+
+void ReadWindows(Reading& reading) {
+  const std::uint64_t n = reading.samples;
+  reading.whole = n <= kWindows * kWindowSamples;
+  if (reading.whole) {
+    for (std::uint64_t first = 0; first < n; first += kWindowSamples) {
+      const auto length =
+          static_cast<std::size_t>(std::min<std::uint64_t>(kWindowSamples, n - first));
+      reading.windows.push_back({first, length, static_cast<std::size_t>(first)});
+    }
+    reading.values.resize(static_cast<std::size_t>(n));
+    reading.reader->Read(0, reading.values.size(), reading.values.data());
+    return;
+  }
+  const std::uint64_t step = (n - kWindowSamples) / (kWindows - 1);
+  reading.values.resize(kWindows * kWindowSamples);
+  for (std::size_t k = 0; k < kWindows; ++k) {
+    const Window window{k * step, kWindowSamples, k * kWindowSamples};
+    reading.reader->Read(window.first, window.length, reading.values.data() + window.offset);
+    reading.windows.push_back(window);
+  }
+}
+
+double MedianMagnitude(const std::vector<double>& values) {
+  std::vector<double> magnitudes;
+  for (double v : values) {
+    if (v != 0 && UsableValue(v)) magnitudes.push_back(std::fabs(v));
+  }
+  if (magnitudes.empty()) return 0;
+  const auto middle = magnitudes.begin() + static_cast<std::ptrdiff_t>(magnitudes.size() / 2);
+  std::nth_element(magnitudes.begin(), middle, magnitudes.end());
+  return *middle;
+}
+
+bool TypicalFloats(const Reading& reading) {
+  const double median = MedianMagnitude(reading.values);
+  return median >= kSmallestTypicalFloat && median <= kLargestTypicalFloat;
+}
+
+const Reading* Find(const std::vector<Reading>& readings, SampleType type) {
+  for (const Reading& r : readings) {
+    if (r.type == type) return &r;
+  }
+  return nullptr;
+}
+
+// Leaves out readings of guessed types that are no terrain: floats of absurd
+// magnitude, and unsigned readings that say nothing the signed one does not.
+void SiftGuessedTypes(std::vector<Reading>& readings) {
+  auto sameAsSigned = [&](const Reading& r, SampleType signedType) {
+    const Reading* other = Find(readings, signedType);
+    return other && other->values == r.values;
+  };
+  std::vector<bool> drop;
+  for (const Reading& r : readings) {
+    switch (r.type) {
+      case SampleType::Float32:
+      case SampleType::Float64: drop.push_back(!TypicalFloats(r)); break;
+      case SampleType::UInt16: drop.push_back(sameAsSigned(r, SampleType::Int16)); break;
+      case SampleType::UInt32: drop.push_back(sameAsSigned(r, SampleType::Int32)); break;
+      default: drop.push_back(false); break;
+    }
+  }
+  std::vector<Reading> kept;
+  for (std::size_t i = 0; i < readings.size(); ++i) {
+    if (!drop[i]) kept.push_back(std::move(readings[i]));
+  }
+  readings = std::move(kept);
+}
+
+bool IsInt32Wide(SampleType type) {
+  return type == SampleType::Int32 || type == SampleType::UInt32;
+}
+
+// Scores every candidate frame of the reading into reading.frames.
+void ScoreFrames(Reading& reading, std::size_t pairsPerWindow) {
+  reading.frames.clear();
+  const std::vector<double>& v = reading.values;
+  MeanGap beside;
+  for (const Window& w : reading.windows) {
+    if (w.length > 1) beside.Add(reading, &v[w.offset], &v[w.offset + 1], w.length - 1);
+  }
+  MeanGap unrelated;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    const auto j = static_cast<std::size_t>(SplitMix(i) % v.size());
+    unrelated.Add(reading, &v[i], &v[j], 1);
+  }
+  // Samples all equal (or unusable) tell no frame from another.
+  if (unrelated.Mean() <= 0) return;
+
+  std::vector<double> partner(kWindowSamples);
+  for (const std::uint64_t columns : reading.columnCounts) {
+    MeanGap below;
+    for (const Window& w : reading.windows) {
+      if (w.first + columns >= reading.samples) break;
+      const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(
+          std::min(pairsPerWindow, w.length), reading.samples - columns - w.first));
+      const double* lower;
+      if (reading.whole) {
+        lower = &v[static_cast<std::size_t>(w.first + columns)];
+      } else if (columns + length <= w.length) {
+        lower = &v[w.offset + static_cast<std::size_t>(columns)];
+      } else {
+        reading.reader->Read(w.first + columns, length, partner.data());
+        lower = partner.data();
+      }
+      below.Add(reading, &v[w.offset], lower, length);
+    }
+    if (below.pairs == 0) continue;
+    // Frames only a few columns wide are penalised (3 times for 2 columns,
+    // under 1% from 400 on): in them the sample "below" is, in truth, a few
+    // samples along the same line, as close and alike as the true sample
+    // below in rough terrain, or closer where samples along a line lie closer
+    // than across lines (as in a grid of arc-seconds far from the equator).
+    const double thin = 1 + kThinFrameColumns / static_cast<double>(columns);
+    const double score = (below.Mean() * thin + beside.Mean()) / (2 * unrelated.Mean());
+    if (!std::isfinite(score)) continue;
+    const auto lines = static_cast<std::int32_t>(reading.samples / columns);
+    reading.frames.push_back({{lines, static_cast<std::int32_t>(columns)}, reading.type, score});
+  }
+}
+
+double BestScore(const Reading& reading) {
+  double best = std::numeric_limits<double>::infinity();
+  for (const FrameSuggestion& s : reading.frames) best = std::min(best, s.Score);
+  return best;
+}
+
+// Scores the 4-byte integer readings of guessed types. Bytes that read as
+// typical floats are floats, unless an integer reading lines up far better
+// on the same samples: float terrain read as integers is nearly as smooth
+// (the bits grow with the value), integers read as floats are mostly noise.
+// The comparison ignores in the integer readings what the float reading
+// ignores: a no-data area, NaN or -3.4e38 as floats but a constant as
+// integers, would make them look far smoother.
+void ScoreGuessedIntegers(std::vector<Reading>& readings, std::size_t pairsPerWindow) {
+  const Reading* floats = Find(readings, SampleType::Float32);
+  bool integers = !floats;
+  for (Reading& r : readings) {
+    if (!floats || !IsInt32Wide(r.type)) continue;
+    r.asFloatBits = true;
+    ScoreFrames(r, pairsPerWindow);
+    integers = integers || BestScore(r) * kIntegerAdvantage < BestScore(*floats);
+    r.asFloatBits = false;
+  }
+  if (integers) {
+    for (Reading& r : readings) {
+      if (IsInt32Wide(r.type)) ScoreFrames(r, pairsPerWindow);
+    }
+  } else {
+    std::erase_if(readings, [](const Reading& r) { return IsInt32Wide(r.type); });
+  }
+}
+
+// Orders equal scores: the narrower type, signed before unsigned, integers
+// before floats; then the squarer frame, then the wider one.
+auto TieKey(const FrameSuggestion& s) {
+  const double longer = std::max(s.Frame.Lines, s.Frame.Columns);
+  const double shorter = std::min(s.Frame.Lines, s.Frame.Columns);
+  return std::make_tuple(BytesPerSample(s.Type), IsFloat(s.Type), !IsSigned(s.Type),
+                         longer / shorter, -s.Frame.Columns);
+}
+
+}  // namespace
+
+std::vector<FrameSuggestion> SuggestFrameSizes(const std::string& path,
+                                               std::optional<SampleType> type, ByteOrder order,
+                                               std::uint64_t skip, std::size_t count) {
+  const std::int64_t size = InputFile(path, "raw file").Size();
+  if (size < 0 || static_cast<std::uint64_t>(size) <= skip || count == 0) return {};
+  const std::uint64_t bytes = static_cast<std::uint64_t>(size) - skip;
+
+  std::vector<Reading> readings;
+  auto consider = [&](SampleType t) {
+    const std::size_t width = BytesPerSample(t);
+    if (bytes % width != 0) return;
+    Reading r;
+    r.type = t;
+    r.samples = bytes / width;
+    r.columnCounts = ColumnCounts(r.samples);
+    if (r.columnCounts.empty()) return;
+    // The frame is only checked against the file's size: none is known.
+    r.reader = std::make_unique<RawSampleReader>(path, FrameSize{}, RawFormat(t, order, skip));
+    ReadWindows(r);
+    readings.push_back(std::move(r));
+  };
+  if (type) {
+    consider(*type);
+  } else {
+    for (SampleType t : kGuessedTypes) consider(t);
+    SiftGuessedTypes(readings);
+  }
+
+  std::uint64_t candidates = 0;
+  for (const Reading& r : readings) candidates += r.columnCounts.size();
+  const auto pairsPerWindow = static_cast<std::size_t>(std::clamp<std::uint64_t>(
+      kPartnerBudget / std::max<std::uint64_t>(1, candidates * kWindows), kFewestPairsPerWindow,
+      kWindowSamples));
+  for (Reading& r : readings) {
+    if (type || !IsInt32Wide(r.type)) ScoreFrames(r, pairsPerWindow);
+  }
+  if (!type) ScoreGuessedIntegers(readings, pairsPerWindow);
+  std::vector<FrameSuggestion> suggestions;
+  for (const Reading& r : readings) {
+    suggestions.insert(suggestions.end(), r.frames.begin(), r.frames.end());
+  }
+
+  std::sort(suggestions.begin(), suggestions.end(),
+            [](const FrameSuggestion& a, const FrameSuggestion& b) {
+              if (a.Score != b.Score) return a.Score < b.Score;
+              return TieKey(a) < TieKey(b);
+            });
+  if (suggestions.size() > count) suggestions.resize(count);
+  return suggestions;
 }
 
 }  // namespace tarnelo

@@ -1,4 +1,349 @@
 // Frame sizes found from the data of a raw file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "errors.h"
 #include "frame_suggestion.h"
+#include "support/temp_dir.h"
+
+namespace tarnelo {
+namespace {
+
+using testing::TempDir;
+using testing::WriteBytes;
+
+std::uint64_t Mix(std::uint64_t x) {
+  x += 0x9E3779B97F4A7C15u;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9u;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBu;
+  return x ^ (x >> 31);
+}
+
+// Between -0.5 and 0.5, the same on every run.
+double Noise(std::uint64_t seed) { return static_cast<double>(Mix(seed) >> 11) * 0x1p-53 - 0.5; }
+
+// Smooth terrain from 0 to 1, line after line: hills of several wavelengths
+// running in several directions, plus a little noise. With a stretch of s, a
+// sample is as far from the s-th next along its line as from the one below.
+std::vector<double> Terrain(FrameSize frame, double stretch = 1) {
+  std::vector<double> heights;
+  heights.reserve(static_cast<std::size_t>(frame.Lines) * static_cast<std::size_t>(frame.Columns));
+  for (std::int32_t line = 0; line < frame.Lines; ++line) {
+    for (std::int32_t column = 0; column < frame.Columns; ++column) {
+      const double x = column / stretch;
+      const double y = line;
+      heights.push_back(std::sin(x / 57 + 0.3) * std::cos(y / 83) +
+                        0.6 * std::sin((x + 2 * y) / 131 + 1.1) + 0.35 * std::cos((x - y) / 37) +
+                        0.2 * std::sin(x / 19) * std::sin(y / 23) +
+                        0.01 * Noise(heights.size()));
+    }
+  }
+  const auto [low, high] = std::minmax_element(heights.begin(), heights.end());
+  const double bottom = *low;
+  const double span = *high - *low;
+  for (double& h : heights) h = (h - bottom) / span;
+  return heights;
+}
+
+// The sample as a T (integers rounded) in the file's byte order. The tests
+// run on little-endian machines.
+template <typename T>
+void AppendAs(double value, ByteOrder order, std::string& bytes) {
+  T sample;
+  if constexpr (std::is_integral_v<T>) {
+    sample = static_cast<T>(std::llround(value));
+  } else {
+    sample = static_cast<T>(value);
+  }
+  char raw[sizeof(T)];
+  std::memcpy(raw, &sample, sizeof raw);
+  if (order == ByteOrder::Big) std::reverse(raw, raw + sizeof raw);
+  bytes.append(raw, sizeof raw);
+}
+
+void AppendSample(double value, SampleType type, ByteOrder order, std::string& bytes) {
+  switch (type) {
+    case SampleType::UInt8: return AppendAs<std::uint8_t>(value, order, bytes);
+    case SampleType::Int8: return AppendAs<std::int8_t>(value, order, bytes);
+    case SampleType::UInt16: return AppendAs<std::uint16_t>(value, order, bytes);
+    case SampleType::Int16: return AppendAs<std::int16_t>(value, order, bytes);
+    case SampleType::UInt32: return AppendAs<std::uint32_t>(value, order, bytes);
+    case SampleType::Int32: return AppendAs<std::int32_t>(value, order, bytes);
+    case SampleType::Float32: return AppendAs<float>(value, order, bytes);
+    case SampleType::Float64: return AppendAs<double>(value, order, bytes);
+  }
+}
+
+// Float samples that are no elevation: NaN, infinities and the type's lowest
+// value as a no-data marker, in places or in most of the frame.
+enum class Holes { None, Some, Most };
+
+struct TerrainCase {
+  const char* name;
+  FrameSize frame;
+  SampleType type;
+  double low;  // the terrain's range, in the type's units
+  double high;
+  bool typeGiven;
+  ByteOrder order = ByteOrder::Little;
+  std::uint64_t skip = 0;
+  Holes holes = Holes::None;
+  double stretch = 1;
+  // The type found when none is given, if not the type written.
+  std::optional<SampleType> foundType = std::nullopt;
+};
+
+void PrintTo(const TerrainCase& c, std::ostream* out) { *out << c.name; }
+
+std::string TerrainFile(const TerrainCase& c) {
+  std::vector<double> heights = Terrain(c.frame, c.stretch);
+  std::string bytes(c.skip, '\x5A');
+  for (double& h : heights) h = c.low + h * (c.high - c.low);
+  const auto columns = static_cast<std::size_t>(c.frame.Columns);
+  const auto lines = static_cast<std::size_t>(c.frame.Lines);
+  const double noData = c.type == SampleType::Float64 ? std::numeric_limits<double>::lowest()
+                                                      : std::numeric_limits<float>::lowest();
+  if (c.holes == Holes::Some) {
+    for (std::size_t line = lines / 10; line < lines / 4; ++line) {
+      for (std::size_t column = columns / 3; column < columns / 2; ++column) {
+        heights[line * columns + column] = std::numeric_limits<double>::quiet_NaN();
+        heights[(lines - 1 - line) * columns + column] = noData;
+      }
+    }
+    for (std::size_t i = 5; i < heights.size(); i += 997) {
+      heights[i] = (i % 2 ? 1 : -1) * std::numeric_limits<double>::infinity();
+    }
+  } else if (c.holes == Holes::Most) {
+    const auto covered = static_cast<std::ptrdiff_t>(lines * 6 / 10 * columns);
+    std::fill(heights.begin(), heights.begin() + covered, noData);
+  }
+  for (double h : heights) AppendSample(h, c.type, c.order, bytes);
+  return bytes;
+}
+
+class FrameSuggestionOfTerrain : public ::testing::TestWithParam<TerrainCase> {
+ protected:
+  TempDir dir;
+};
+
+TEST_P(FrameSuggestionOfTerrain, FindsTheFrameAndTheType) {
+  const TerrainCase& c = GetParam();
+  const std::string path = dir.File("dem.raw");
+  WriteBytes(path, TerrainFile(c));
+  const auto given = c.typeGiven ? std::optional<SampleType>(c.type) : std::nullopt;
+  const auto suggestions = SuggestFrameSizes(path, given, c.order, c.skip);
+  ASSERT_FALSE(suggestions.empty());
+  ASSERT_LE(suggestions.size(), 3u);
+  const FrameSuggestion& best = suggestions[0];
+  EXPECT_EQ(best.Frame.Lines, c.frame.Lines);
+  EXPECT_EQ(best.Frame.Columns, c.frame.Columns);
+  EXPECT_EQ(SampleTypeName(best.Type), std::string(SampleTypeName(c.foundType.value_or(c.type))));
+  // Terrain lines up far better than noise, which scores about 1.
+  EXPECT_LT(best.Score, 0.1);
+  for (std::size_t i = 0; i < suggestions.size(); ++i) {
+    const FrameSuggestion& s = suggestions[i];
+    SCOPED_TRACE(::testing::Message() << "suggestion " << i << ": " << s.Frame.Lines << " x "
+                                      << s.Frame.Columns << " " << SampleTypeName(s.Type));
+    EXPECT_EQ(static_cast<std::uint64_t>(s.Frame.Lines) * s.Frame.Columns * BytesPerSample(s.Type),
+              static_cast<std::uint64_t>(c.frame.Lines) * c.frame.Columns * BytesPerSample(c.type));
+    if (c.typeGiven) {
+      EXPECT_EQ(s.Type, c.type);
+    }
+    if (i > 0) {
+      EXPECT_GE(s.Score, suggestions[i - 1].Score);
+    }
+  }
+}
+
+constexpr auto kU16 = SampleType::UInt16;
+constexpr auto kI16 = SampleType::Int16;
+constexpr auto kI32 = SampleType::Int32;
+constexpr auto kU32 = SampleType::UInt32;
+constexpr auto kF32 = SampleType::Float32;
+constexpr auto kF64 = SampleType::Float64;
+constexpr auto kBig = ByteOrder::Big;
+constexpr auto kLittle = ByteOrder::Little;
+
+// 600 x 600, 300 x 1200, 1200 x 300 and the two thin frames all hold the same
+// number of samples: only the data tells them apart. The unsigned ranges use
+// the top bit and the signed ones cross zero, so a reading with the wrong
+// signedness wraps around.
+INSTANTIATE_TEST_SUITE_P(
+    FrameSuggestion, FrameSuggestionOfTerrain,
+    ::testing::Values(
+        TerrainCase{"SquareU16", {600, 600}, kU16, 0, 65535, true},
+        TerrainCase{"SquareI16", {600, 600}, kI16, -32768, 32767, true},
+        TerrainCase{"SquareI32", {600, 600}, kI32, -2e9, 2e9, true},
+        TerrainCase{"SquareF32", {600, 600}, kF32, -412.5, 8848.25, true},
+        TerrainCase{"WideU16", {300, 1200}, kU16, 1000, 60000, true},
+        TerrainCase{"WideI16", {300, 1200}, kI16, -5000, 25000, true},
+        TerrainCase{"WideI32", {300, 1200}, kI32, -2e9, 2e9, true},
+        TerrainCase{"WideF32", {300, 1200}, kF32, -412.5, 8848.25, true},
+        TerrainCase{"TallU16", {1200, 300}, kU16, 1000, 60000, true},
+        TerrainCase{"TallI16", {1200, 300}, kI16, -5000, 25000, true},
+        TerrainCase{"TallI32", {1200, 300}, kI32, -2e9, 2e9, true},
+        TerrainCase{"TallF32", {1200, 300}, kF32, -412.5, 8848.25, true},
+        TerrainCase{"PrimesU16", {211, 307}, kU16, 1000, 60000, true},
+        TerrainCase{"PrimesI16", {211, 307}, kI16, -5000, 25000, true},
+        TerrainCase{"PrimesI32", {211, 307}, kI32, -2e9, 2e9, true},
+        TerrainCase{"PrimesF32", {211, 307}, kF32, -412.5, 8848.25, true},
+        TerrainCase{"LargePrimesI16", {1009, 1013}, kI16, -5000, 25000, true},
+        TerrainCase{"LargePrimesF32", {1009, 1013}, kF32, 0, 1, true},
+        TerrainCase{"TwoColumnsI16", {180000, 2}, kI16, -5000, 25000, true},
+        TerrainCase{"TwoLinesI16", {2, 180000}, kI16, -5000, 25000, true},
+        TerrainCase{"BigEndianI16", {600, 600}, kI16, -5000, 25000, true, kBig},
+        TerrainCase{"HeaderU16", {300, 1200}, kU16, 1000, 60000, true, kLittle, 512},
+        TerrainCase{"HolesF32", {600, 600}, kF32, -412.5, 8848.25, true, kLittle, 0, Holes::Some},
+        TerrainCase{"HolesF64", {300, 1200}, kF64, -412.5, 8848.25, true, kLittle, 0, Holes::Some},
+        TerrainCase{"GuessedU16", {600, 600}, kU16, 1000, 60000, false},
+        TerrainCase{"GuessedI16", {300, 1200}, kI16, -5000, 25000, false},
+        TerrainCase{"GuessedI32", {1200, 300}, kI32, -50000, 900000, false},
+        TerrainCase{"GuessedU32", {1200, 300}, kU32, 1e9, 4e9, false},
+        TerrainCase{"GuessedF32", {211, 307}, kF32, -412.5, 8848.25, false},
+        TerrainCase{"GuessedF64", {600, 600}, kF64, -412.5, 8848.25, false},
+        TerrainCase{"GuessedLargePrimesF32", {1009, 1013}, kF32, 0, 1, false},
+        // Integers this large read as ordinary floats, yet line up far better.
+        TerrainCase{"GuessedFullRangeI32", {600, 600}, kI32, -2e9, 2e9, false},
+        TerrainCase{"GuessedBigEndianI16WithHeader", {300, 1200}, kI16, -5000, 25000, false, kBig,
+                    1024},
+        TerrainCase{"GuessedHolesF32", {600, 600}, kF32, -412.5, 8848.25, false, kLittle, 0,
+                    Holes::Some},
+        TerrainCase{"GuessedMostlyNoDataF32", {600, 600}, kF32, -412.5, 8848.25, false, kLittle, 0,
+                    Holes::Most},
+        // Within one binade a float's bits grow in step with its value: read
+        // as integers, the terrain lines up just as well.
+        TerrainCase{"GuessedOneBinadeF32", {600, 600}, kF32, 1100, 2000, false},
+        // As in a grid of whole arc-seconds at 80 degrees of latitude: a
+        // sample is as far from the sixth next along its line as from the one
+        // below.
+        TerrainCase{"StretchedAlongLinesI16", {600, 600}, kI16, -5000, 25000, true, kLittle, 0,
+                    Holes::None, 6},
+        // Read as u16, all-negative samples line up exactly as well: equal
+        // scores go to the signed type.
+        TerrainCase{"GuessedNegativeI16", {300, 1200}, kI16, -5000, -100, false},
+        // Never using the top bit, the samples read the same as signed.
+        TerrainCase{"GuessedLowU16ReadsAsI16", {600, 600}, kU16, 100, 3000, false, kLittle, 0,
+                    Holes::None, 1, kI16},
+        TerrainCase{"GuessedLowU32ReadsAsI32", {300, 1200}, kU32, 100, 3000, false, kLittle, 0,
+                    Holes::None, 1, kI32}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class FrameSuggestionFiles : public ::testing::Test {
+ protected:
+  TempDir dir;
+
+  std::vector<FrameSuggestion> Suggest(const std::string& bytes, std::optional<SampleType> type,
+                                       std::uint64_t skip = 0, std::size_t count = 3) {
+    WriteBytes(dir.File("dem.raw"), bytes);
+    return SuggestFrameSizes(dir.File("dem.raw"), type, ByteOrder::Little, skip, count);
+  }
+};
+
+std::string TerrainBytes(FrameSize frame, SampleType type) {
+  return TerrainFile({"", frame, type, -5000, 25000, true});
+}
+
+TEST_F(FrameSuggestionFiles, EquivalentReadingsOfTheSameFrameAppearOnce) {
+  // Terrain of 100 to 3000 reads the same as u16 and i16: only i16 stays.
+  const auto suggestions =
+      Suggest(TerrainFile({"", {600, 600}, kU16, 100, 3000, false}), std::nullopt, 0, 50);
+  ASSERT_EQ(suggestions.size(), 50u);
+  for (const FrameSuggestion& s : suggestions) {
+    SCOPED_TRACE(::testing::Message() << s.Frame.Lines << " x " << s.Frame.Columns);
+    EXPECT_NE(s.Type, SampleType::UInt16);
+    EXPECT_NE(s.Type, SampleType::UInt32);
+  }
+}
+
+TEST_F(FrameSuggestionFiles, NoiseScoresAboutOne) {
+  std::string bytes;
+  for (std::uint64_t i = 0; i < 600 * 600; ++i) {
+    AppendSample(static_cast<double>(Mix(i) % 60000), kU16, kLittle, bytes);
+  }
+  const auto suggestions = Suggest(bytes, kU16);
+  ASSERT_FALSE(suggestions.empty());
+  EXPECT_GT(suggestions[0].Score, 0.9);
+  EXPECT_LT(suggestions[0].Score, 1.1);
+}
+
+TEST_F(FrameSuggestionFiles, CountLimitsTheList) {
+  const std::string bytes = TerrainBytes({300, 1200}, kI16);
+  const auto all = Suggest(bytes, kI16, 0, 1000);
+  // 360000 = 2^6 * 3^2 * 5^4 has 105 divisors; 1 and 360000 make no frame.
+  ASSERT_EQ(all.size(), 103u);
+  const std::size_t counts[] = {0, 1, 5};
+  for (const std::size_t count : counts) {
+    SCOPED_TRACE(::testing::Message() << "count " << count);
+    const auto some = Suggest(bytes, kI16, 0, count);
+    ASSERT_EQ(some.size(), count);
+    for (std::size_t i = 0; i < count; ++i) {
+      EXPECT_EQ(some[i].Frame.Lines, all[i].Frame.Lines);
+      EXPECT_EQ(some[i].Frame.Columns, all[i].Frame.Columns);
+    }
+  }
+}
+
+TEST_F(FrameSuggestionFiles, SizesThatFitNoFrameSuggestNothing) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::optional<SampleType> type;
+    std::uint64_t skip;
+  };
+  const std::string ramp = "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F\x10";
+  const Case cases[] = {
+      {"empty", "", std::nullopt, 0},
+      {"odd size, no type given", ramp.substr(0, 7), std::nullopt, 0},
+      {"size not a multiple of the type", ramp.substr(0, 10), kI32, 0},
+      {"prime sample count", ramp + ramp + ramp.substr(0, 12), kI32, 0},
+      {"three samples", ramp.substr(0, 6), kI16, 0},
+      {"one-byte types only when given", ramp.substr(0, 15), std::nullopt, 0},
+      {"all header", ramp, kI16, 16},
+      {"header longer than the file", ramp, kI16, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(Suggest(c.bytes, c.type, c.skip).empty());
+  }
+  // The smallest frame does fit.
+  EXPECT_EQ(Suggest(ramp.substr(0, 8), kI16).size(), 1u);
+  EXPECT_EQ(Suggest(ramp.substr(0, 15), SampleType::UInt8).size(), 2u);
+}
+
+TEST_F(FrameSuggestionFiles, EqualSamplesSuggestNothing) {
+  EXPECT_TRUE(Suggest(std::string(4000, '\x07'), std::nullopt).empty());
+}
+
+TEST_F(FrameSuggestionFiles, APipeSuggestsNothing) {
+  const std::string fifo = dir.File("dem.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // A reader and a writer of our own let the opening proceed at once.
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const int writer = open(fifo.c_str(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  const std::string bytes = TerrainBytes({20, 20}, kI16);
+  ASSERT_EQ(write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  EXPECT_TRUE(SuggestFrameSizes(fifo, kI16, ByteOrder::Little, 0).empty());
+  close(writer);
+  close(reader);
+}
+
+TEST_F(FrameSuggestionFiles, AMissingFileIsAnError) {
+  EXPECT_THROW(SuggestFrameSizes(dir.File("missing.raw"), std::nullopt, ByteOrder::Little, 0),
+               ConversionError);
+}
+
+}  // namespace
+}  // namespace tarnelo
