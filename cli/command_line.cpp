@@ -352,7 +352,8 @@ void SuggestFrames(const Job& job, std::ostream& out) {
   out << "frame size: unknown (no frame-size file " << DescribeFile(p.FrameSizePath)
       << ", no --lines and --columns)\n";
   if (suggestions.empty()) {
-    out << "likely frame sizes: none fits the file's size\n";
+    out << "likely frame sizes: none found (no frame of 2 lines and 2 columns or more fits the "
+           "file's size, or its samples do not vary)\n";
     return;
   }
   out << "likely frame sizes, likeliest first (lower scores are likelier):\n";

@@ -3,6 +3,7 @@
 // and the progress bar.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <sstream>
 
@@ -292,6 +293,53 @@ TEST_F(CommandLine, InfoCountsNoDataAndRangesTheOtherSamples) {
                            "value range: -7.25 to 1.0000000150474662e+30\n"),
             std::string::npos)
       << out.str();
+}
+
+TEST_F(CommandLine, InfoWithoutAFrameSizeProposesTheLikeliest) {
+  // A smooth 30 x 50 terrain of i16, with no frame-size file.
+  std::vector<std::uint16_t> samples;
+  for (int i = 0; i < 30; ++i) {
+    for (int j = 0; j < 50; ++j) {
+      samples.push_back(static_cast<std::uint16_t>(1000 + 300 * std::sin(i * 0.2) * std::cos(j * 0.15) + i * 7 + j * 3));
+    }
+  }
+  WriteBytes(Path("lost.raw"), UInt16s(samples));
+  EXPECT_EQ(Run({"--info", "-t", "i16", "@lost.raw"}), kExitSuccess) << err.str();
+  EXPECT_NE(out.str().find("frame size: unknown (no frame-size file \"" + Path("lost.txt") +
+                           "\", no --lines and --columns)\n"
+                           "likely frame sizes, likeliest first (lower scores are likelier):\n"
+                           "  30 lines x 50 columns of i16, score "),
+            std::string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find(": --lines 30 --columns 50\n"), std::string::npos) << out.str();
+  EXPECT_EQ(dir.Listing(), "lost.raw site_m4.raw site_m4.txt") << "nothing written";
+
+  // Without a type every plausible one is tried, and the one found is told.
+  EXPECT_EQ(Run({"--info", "@lost.raw"}), kExitSuccess) << err.str();
+  EXPECT_NE(out.str().find("  30 lines x 50 columns of i16, score "), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find(": --lines 30 --columns 50 --type i16\n"), std::string::npos) << out.str();
+
+  // A conversion never guesses.
+  EXPECT_EQ(Run({"-t", "i16", "-u", "m", "--cellsize", "1", "-o", "@out", "@lost.raw"}), kExitUsage);
+  EXPECT_NE(err.str().find("give --lines and --columns"), std::string::npos) << err.str();
+}
+
+TEST_F(CommandLine, TheCoordinateSystemGoesBesideTheGridOnlyWithIt) {
+  ASSERT_EQ(Run({"-u", "cm", "--cellsize", "30", "--srs", "EPSG:25830", "-o", "@result",
+                 "@site_m4.raw"}),
+            kExitSuccess)
+      << err.str();
+  EXPECT_TRUE(ReadBytes(Path("result.prj")).starts_with("PROJCS[\"ETRS_1989_UTM_Zone_30N\""));
+  EXPECT_EQ(dir.Listing(), "result.asc result.prj site_m4.raw site_m4.txt");
+
+  // A failed conversion leaves the earlier pair as it was, and no temporary file.
+  WriteBytes(Path("site_m4.txt"), "3 3");
+  WriteBytes(Path("result.prj"), "an earlier system");
+  EXPECT_EQ(Run({"-u", "cm", "--cellsize", "30", "--srs", "EPSG:4326", "-o", "@result",
+                 "@site_m4.raw"}),
+            kExitFailure);
+  EXPECT_EQ(ReadBytes(Path("result.prj")), "an earlier system");
+  EXPECT_EQ(dir.Listing(), "result.asc result.prj site_m4.raw site_m4.txt");
 }
 
 TEST_F(CommandLine, TheOutputNeverReplacesTheInput) {
