@@ -240,6 +240,10 @@ Job Settle(const Options& o) {
     if (!o.cellSize) throw UsageError("--cellsize is required: the cell size in metres, above 0");
   }
   if (o.output) {
+    std::error_code error;
+    if (o.output->back() == '/' || std::filesystem::is_directory(*o.output, error)) {
+      throw UsageError("--output: " + Quoted(*o.output) + " is a folder; give a file name");
+    }
     p.OutputPath = OutputNameFromOption(*o.output);
     if (SameFile(p.OutputPath, p.InputPath)) {
       throw UsageError("--output: " + Quoted(p.OutputPath) +
@@ -422,7 +426,21 @@ int Convert(Job& job, const Console& console, const ConversionProgress& progress
   ConvertRawFile(p, progress, layout);
   if (projection) projection->Commit();
   // Only after success: a failed run leaves no trace, not even this file.
-  if (job.writeFrameSizeFile) WriteFrameSize(p.FrameSizePath, p.Frame);
+  // The grid is complete by now, so failing to keep the frame size for next
+  // time is worth a warning, not a failed run.
+  if (job.writeFrameSizeFile) {
+    try {
+      WriteFrameSize(p.FrameSizePath, p.Frame);
+    } catch (const ConversionError& error) {
+      const std::string message = error.what();
+      const std::string named = DescribeFile(p.FrameSizePath) + ": ";
+      const std::size_t reason = message.find(named);
+      console.Err << kProgram << ": warning: could not write the frame-size file "
+                  << DescribeFile(p.FrameSizePath) << ": "
+                  << (reason == std::string::npos ? message : message.substr(reason + named.size()))
+                  << "\n";
+    }
+  }
   return kExitSuccess;
 }
 

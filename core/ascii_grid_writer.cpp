@@ -1,6 +1,7 @@
 #include "ascii_grid_writer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -19,6 +20,7 @@
 #include "large_memory.h"
 #include "number_text.h"
 #include "output_file.h"
+#include "stop_request.h"
 
 namespace tarnelo {
 
@@ -150,10 +152,14 @@ class FormattingPipeline {
   }
 
   // Waits until every part of the block is formatted; raises the failure of
-  // its earliest failed part.
-  void WaitFormatted(Block<Sample>& block) {
+  // its earliest failed part, or ConversionCancelled with `whatStopped` once
+  // a stop is requested (the parts may wait on a silent pipe).
+  void WaitFormatted(Block<Sample>& block, const std::string& whatStopped) {
     std::unique_lock lock(mutex_);
-    done_.wait(lock, [&] { return block.partsLeft == 0; });
+    while (!done_.wait_for(lock, std::chrono::milliseconds(100),
+                           [&] { return block.partsLeft == 0; })) {
+      if (StopRequested()) throw ConversionCancelled(whatStopped);
+    }
     if (block.error) std::rethrow_exception(block.error);
   }
 
@@ -332,7 +338,7 @@ void WriteDocument(AtomicOutputFile& file, const ConversionParameters& parameter
   while (!inFlight.empty()) {
     Block<Sample>& block = *inFlight.front();
     inFlight.pop_front();
-    pipeline.WaitFormatted(block);
+    pipeline.WaitFormatted(block, whatStopped);
     for (std::size_t part = 0; part < pipeline.Parts(block.count); ++part) {
       const std::string_view text = pipeline.PartText(block, part);
       file.Write(text.data(), text.size());

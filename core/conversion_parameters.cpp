@@ -52,7 +52,9 @@ std::optional<SampleType> SampleTypeForName(std::string_view name) {
 std::string OutputNameFromSaveDialog(const std::string& name) { return name + ".asc"; }
 
 std::string OutputNameFromOption(const std::string& name) {
-  return EndsWith(name, ".asc") ? name : name + ".asc";
+  std::string end = name.size() >= 4 ? name.substr(name.size() - 4) : std::string();
+  for (char& c : end) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return end == ".asc" ? name : name + ".asc";
 }
 
 std::optional<std::string> NoDataProblem(SampleType type, double value) {

@@ -35,7 +35,8 @@ std::optional<SampleType> SampleTypeForName(std::string_view name);
 // The Save dialog's name with ".asc" always appended ("result.asc" gives
 // "result.asc.asc"), as the desktop program has always done.
 std::string OutputNameFromSaveDialog(const std::string& name);
-// The command line's output name: ".asc" appended unless already there.
+// The command line's output name: ".asc" appended unless it already ends so,
+// in any case.
 std::string OutputNameFromOption(const std::string& name);
 
 struct ConversionParameters {

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "errors.h"
+#include "stop_request.h"
 
 namespace tarnelo {
 
@@ -59,7 +60,12 @@ void AtomicOutputFile::Write(const char* data, std::size_t count) {
   while (count > 0) {
     const ssize_t put = ::write(fd_, data, count);
     if (put < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR && !StopRequested()) continue;
+      if (errno == EINTR) {
+        Discard();
+        throw ConversionCancelled(std::string("writing ") + role_ + " " + DescribeFile(target_) +
+                                  " stopped");
+      }
       Fail("write", errno);
     }
     data += put;

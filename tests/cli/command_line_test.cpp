@@ -2,6 +2,8 @@
 // byte, every refusal with its exit code and message, --info, re-centring
 // and the progress bar.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <optional>
@@ -224,6 +226,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"RecentreThreeNumbers", With({"--recentre", "0,1,0"}), 2,
                     "--recentre: \"0,1,0\" is not four numbers XMIN,XMAX,YMIN,YMAX"},
         RefusalCase{"RecentreFiveNumbers", With({"--recentre", "0,1,0,1,2"}), 2, "is not four numbers"},
+        RefusalCase{"OutputIsAFolder", {"-u", "cm", "--cellsize", "30", "-o", "@", "@site_m4.raw"}, 2,
+                    "\" is a folder; give a file name"},
+        RefusalCase{"OutputEndsWithASeparator",
+                    {"-u", "cm", "--cellsize", "30", "-o", "@new/", "@site_m4.raw"}, 2,
+                    "new/\" is a folder; give a file name"},
         RefusalCase{"NoFrameSize", With({}), 2,
                     "its frame-size file \"", nullptr},
         // Failed conversions, 1.
@@ -340,6 +347,39 @@ TEST_F(CommandLine, TheCoordinateSystemGoesBesideTheGridOnlyWithIt) {
             kExitFailure);
   EXPECT_EQ(ReadBytes(Path("result.prj")), "an earlier system");
   EXPECT_EQ(dir.Listing(), "result.asc result.prj site_m4.raw site_m4.txt");
+}
+
+TEST_F(CommandLine, AFrameSizeFileThatCannotBeWrittenIsOnlyAWarning) {
+  // The raw file in a read-only folder, the grid elsewhere: the grid is
+  // complete all the same, so the run succeeds and says what it could not
+  // keep. Root may write anywhere, so the run takes an ordinary user's rights.
+  ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(Path("ro").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(Path("rw").c_str(), 0777), 0);
+  ASSERT_EQ(chmod(Path("rw").c_str(), 0777), 0);  // whatever the umask
+  WriteBytes(Path("ro/site_m4.raw"), Int32s({12345, -50, 0, 1, 2, 3}));
+  ASSERT_EQ(chmod(Path("ro").c_str(), 0555), 0);
+  const std::string errPath = Path("rw/err");
+  const int code = testing::RunInChild([&] {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 100;
+    std::ostringstream childOut;
+    std::ostringstream childErr;
+    const Console console{childOut, childErr};
+    const int status = RunCommandLine({"--lines", "2", "--columns", "3", "-u", "cm", "--cellsize",
+                                       "30", "-o", Path("rw/OUT.ASC"), Path("ro/site_m4.raw")},
+                                      console);
+    WriteBytes(errPath, childErr.str());
+    return status;
+  });
+  chmod(Path("ro").c_str(), 0755);
+  EXPECT_EQ(code, kExitSuccess);
+  const std::string message = ReadBytes(errPath);
+  EXPECT_TRUE(message.starts_with("tarnelo-convert: warning: could not write the frame-size file \"" +
+                                  Path("ro/site_m4.txt") + "\": Permission denied\n"))
+      << message;
+  EXPECT_EQ(message.find('\n'), message.size() - 1) << "one line";
+  EXPECT_TRUE(Exists(Path("rw/OUT.ASC"))) << "no \".asc\" appended to \".ASC\"";
+  EXPECT_FALSE(Exists(Path("ro/site_m4.txt")));
 }
 
 TEST_F(CommandLine, TheOutputNeverReplacesTheInput) {

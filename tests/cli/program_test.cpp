@@ -1,6 +1,11 @@
 // The installed program itself, as a shell or a batch script runs it: exit
 // codes, and standard error quiet when it is no terminal.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include "support/sample_bytes.h"
 #include "run_program.h"
@@ -34,6 +39,37 @@ TEST(Program, ExitCodesAndStreams) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find("is too short"), std::string::npos) << run.err;
   EXPECT_EQ(dir.Listing(), "out.asc site_m4.raw site_m4.txt");
+}
+
+// A signal during a run whose raw file stays silent (a pipe fed half-way):
+// the run ends at once with the shell's status for the signal, and nothing
+// of its output is left.
+TEST(Program, StopSignalsEndTheRunWithTheirStatusAndLeaveNothing) {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    TempDir dir;
+    const std::string fifo = dir.File("dem_m4.raw");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    WriteBytes(dir.File("out.asc"), "an earlier result");
+    const auto run = RunProgram(
+        {TARNELO_CONVERT, "-u", "cm", "--cellsize", "1", "--lines", "100", "--columns", "100",
+         "-o", dir.File("out"), fifo},
+        [&](pid_t child) {
+          // Opening the writing end waits for the program to open the other.
+          const int feed = open(fifo.c_str(), O_WRONLY);
+          ASSERT_GE(feed, 0);
+          const std::string half = Int32s(std::vector<std::int32_t>(5000, 7));
+          ASSERT_EQ(write(feed, half.data(), half.size()), static_cast<ssize_t>(half.size()));
+          usleep(200000);  // let it read and wait for more
+          kill(child, signal);
+          usleep(500000);
+          close(feed);
+        });
+    EXPECT_EQ(run.exitCode, 128 + signal) << run.err;
+    EXPECT_NE(run.err.find("stopped"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadBytes(dir.File("out.asc")), "an earlier result");
+    EXPECT_EQ(dir.Listing(), "dem_m4.raw out.asc") << "no temporary file, no frame-size file";
+  }
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ extern char** environ;
 
 namespace tarnelo::testing {
 
-ProgramResult RunProgram(const std::vector<std::string>& arguments) {
+ProgramResult RunProgram(const std::vector<std::string>& arguments,
+                         const std::function<void(pid_t)>& whileRunning) {
   // Files rather than pipes: no deadlock however much either stream holds.
   TempDir capture;
   const std::string outPath = capture.File("out");
@@ -36,6 +37,7 @@ ProgramResult RunProgram(const std::vector<std::string>& arguments) {
     result.exitCode = 127;
     return result;
   }
+  if (whileRunning) whileRunning(child);
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }

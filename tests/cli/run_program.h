@@ -2,6 +2,9 @@
 // printed.
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,7 +17,9 @@ struct ProgramResult {
 };
 
 // `arguments[0]` is looked up in PATH when it holds no slash. A program that
-// cannot be started gives exit code 127.
-ProgramResult RunProgram(const std::vector<std::string>& arguments);
+// cannot be started gives exit code 127. `whileRunning`, when given, is
+// called with the child's process id once it has started.
+ProgramResult RunProgram(const std::vector<std::string>& arguments,
+                         const std::function<void(pid_t)>& whileRunning = {});
 
 }  // namespace tarnelo::testing

@@ -49,6 +49,9 @@ TEST(ConversionParameters, FileNames) {
   EXPECT_EQ(OutputNameFromOption("result"), "result.asc");
   EXPECT_EQ(OutputNameFromOption("result.asc"), "result.asc");
   EXPECT_EQ(OutputNameFromOption("result.asc.old"), "result.asc.old.asc");
+  EXPECT_EQ(OutputNameFromOption("OUT.ASC"), "OUT.ASC");
+  EXPECT_EQ(OutputNameFromOption("out.Asc"), "out.Asc");
+  EXPECT_EQ(OutputNameFromOption("asc"), "asc.asc");
 }
 
 TEST(ConversionParameters, RawBytesAndGeoreference) {
