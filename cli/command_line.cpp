@@ -446,16 +446,37 @@ int Convert(Job& job, const Console& console, const ConversionProgress& progress
 
 }  // namespace
 
-int RunCommandLine(const std::vector<std::string>& arguments, const Console& console,
-                   const PipelineLayout& layout) {
-  CLI::App app(kDescription, kProgram);
+namespace {
+
+// The program's options, help and version included.
+void DeclareAll(CLI::App& app, Options& options) {
   app.footer(kFooter);
   app.set_version_flag("--version", std::string(kProgram) + " " + TARNELO_VERSION,
                        "the program's version");
   app.set_help_flag("-h,--help", "this text");
   app.get_formatter()->column_width(30);
-  Options options;
   Declare(app, options);
+}
+
+}  // namespace
+
+std::vector<std::string> OptionNames() {
+  CLI::App app(kDescription, kProgram);
+  Options options;
+  DeclareAll(app, options);
+  std::vector<std::string> names;
+  for (const CLI::Option* option : app.get_options()) {
+    for (const std::string& name : option->get_snames()) names.push_back("-" + name);
+    for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+  }
+  return names;
+}
+
+int RunCommandLine(const std::vector<std::string>& arguments, const Console& console,
+                   const PipelineLayout& layout) {
+  CLI::App app(kDescription, kProgram);
+  Options options;
+  DeclareAll(app, options);
 
   std::optional<Job> job;
   try {

@@ -32,4 +32,8 @@ struct Console {
 int RunCommandLine(const std::vector<std::string>& arguments, const Console& console,
                    const PipelineLayout& layout = {});
 
+// Every option's names as declared ("-o", "--output", ...), for the manual
+// page and the shell completion to be checked against.
+std::vector<std::string> OptionNames();
+
 }  // namespace tarnelo::cli
