@@ -4,14 +4,19 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <new>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
+#include <mutex>
+#include <cstdio>
 
 #include "ascii_grid_text.h"
 #include "ascii_grid_writer.h"
@@ -51,8 +56,11 @@ std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\
 
 // The options as given, before they are checked against one another.
 struct Options {
-  std::string input;
+  std::vector<std::string> inputs;
   std::optional<std::string> output;
+  std::optional<std::string> outputDir;
+  std::optional<std::string> jobs;
+  bool json = false;
   std::optional<std::string> unit;
   std::optional<std::string> lines;
   std::optional<std::string> columns;
@@ -91,13 +99,29 @@ std::string Number(const std::string& text) {
 
 // Every option is declared once: its names, its check and its help.
 void Declare(CLI::App& app, Options& o) {
-  app.add_option("INPUT", o.input, "the raw DEM")->required();
-  app.add_option("-o,--output", o.output,
-                 "output file; \".asc\" is appended unless NAME already ends in \".asc\" "
-                 "(required unless --info)")
-      ->type_name("NAME")
-      ->check(Check("NAME", [](const std::string& t) {
-        return t.empty() ? std::string("the name is empty") : std::string();
+  app.add_option("INPUT", o.inputs, "the raw DEMs; - reads one from standard input")->required();
+  auto* output = app.add_option("-o,--output", o.output,
+                                "output file with one INPUT; \".asc\" is appended unless NAME "
+                                "already ends in \".asc\"; - writes to standard output")
+                     ->type_name("NAME")
+                     ->check(Check("NAME", [](const std::string& t) {
+                       return t.empty() ? std::string("the name is empty") : std::string();
+                     }));
+  app.add_option("-O,--output-dir", o.outputDir,
+                 "folder of the outputs, each named like its INPUT with \".asc\" in place of "
+                 "its extension (required with several INPUTs)")
+      ->type_name("DIR")
+      ->check(Check("DIR", [](const std::string& t) {
+        std::error_code error;
+        return std::filesystem::is_directory(t, error) ? std::string()
+                                                       : Quoted(t) + " is not a folder";
+      }))
+      ->excludes(output);
+  app.add_option("-j,--jobs", o.jobs, "files converted at once (default: one per core)")
+      ->type_name("N")
+      ->check(Check("N", [](const std::string& t) {
+        const auto value = ParseWholeInt(t);
+        return value && *value >= 1 ? std::string() : Quoted(t) + " is not a count of 1 or more";
       }));
   app.add_option("-u,--unit", o.unit,
                  "unit of the stored values: m, dm, cm or mm (divisor 1, 10, 100, 1000) "
@@ -194,6 +218,8 @@ void Declare(CLI::App& app, Options& o) {
                "describe INPUT (frame size, type, sizes, no-data count, value range; likely "
                "frame sizes when none is known) and write nothing")
       ->disable_flag_override();
+  app.add_flag("--json", o.json, "with --info: one JSON object per INPUT, one a line")
+      ->disable_flag_override();
   app.add_flag("-q,--quiet", o.quiet, "no progress bar")->disable_flag_override();
 }
 
@@ -222,33 +248,64 @@ std::optional<SampleType> SampleTypeForAnyCase(std::string name) {
 }
 
 UsageError TypeRequired(const std::string& input) {
+  if (input == "-") return UsageError("--type is required for - (standard input)");
   return UsageError("--type is required: the name " + Quoted(input) +
                     " ends neither in \"_m2.raw\" nor in \"_m4.raw\"");
 }
 
-Job Settle(const Options& o) {
-  Job job;
-  ConversionParameters& p = job.parameters;
-  p.InputPath = o.input;
-  p.FrameSizePath = FrameSizeFileName(p.InputPath);
+// The one input that standard input gives.
+constexpr char kStandardInput[] = "/dev/stdin";
 
-  if (o.info) {
-    if (o.output) throw UsageError("--info writes nothing; leave out --output");
-  } else {
-    if (!o.output) throw UsageError("--output is required");
-    if (!o.unit) throw UsageError("--unit is required: m, dm, cm or mm");
-    if (!o.cellSize) throw UsageError("--cellsize is required: the cell size in metres, above 0");
+// The options every input shares, checked once.
+void CheckCommon(const Options& o) {
+  const bool several = o.inputs.size() > 1;
+  if (std::count(o.inputs.begin(), o.inputs.end(), "-") > 0 && several) {
+    throw UsageError("- (standard input) must be the only INPUT");
   }
-  if (o.output) {
+  if (o.json && !o.info) throw UsageError("--json goes with --info");
+  if (o.info) {
+    if (o.output || o.outputDir) throw UsageError("--info writes nothing; leave out --output");
+    return;
+  }
+  if (several && o.output) {
+    throw UsageError("--output names one file; with several INPUTs give --output-dir");
+  }
+  if (several && !o.outputDir) {
+    throw UsageError("--output-dir is required with several INPUTs (" +
+                     std::to_string(o.inputs.size()) + " given)");
+  }
+  if (!several && !o.output && !o.outputDir) throw UsageError("--output is required");
+  if (!o.unit) throw UsageError("--unit is required: m, dm, cm or mm");
+  if (!o.cellSize) throw UsageError("--cellsize is required: the cell size in metres, above 0");
+  if (o.output && *o.output == "-" && o.srs) {
+    throw UsageError("--srs writes a \".prj\" beside the output file, and -o - has none");
+  }
+  if (o.output && *o.output != "-") {
     std::error_code error;
     if (o.output->back() == '/' || std::filesystem::is_directory(*o.output, error)) {
       throw UsageError("--output: " + Quoted(*o.output) + " is a folder; give a file name");
     }
+  }
+}
+
+Job Settle(const Options& o, const std::string& input) {
+  Job job;
+  ConversionParameters& p = job.parameters;
+  const bool fromStandardInput = input == "-";
+  p.InputPath = fromStandardInput ? kStandardInput : input;
+  p.FrameSizePath = FrameSizeFileName(p.InputPath);
+
+  if (o.output && *o.output == "-") {
+    p.ToStandardOutput = true;
+  } else if (o.output) {
     p.OutputPath = OutputNameFromOption(*o.output);
-    if (SameFile(p.OutputPath, p.InputPath)) {
-      throw UsageError("--output: " + Quoted(p.OutputPath) +
-                       " would replace the input file; choose another name");
-    }
+  } else if (o.outputDir) {
+    const std::string name = std::filesystem::path(input).filename().string();
+    p.OutputPath = (std::filesystem::path(*o.outputDir) / ChangeFileExt(name, ".asc")).string();
+  }
+  if (!p.OutputPath.empty() && SameFile(p.OutputPath, p.InputPath)) {
+    throw UsageError("--output: " + Quoted(p.OutputPath) +
+                     " would replace the input file; choose another name");
   }
   if (o.unit) p.Unit = *UnitFromName(*o.unit);
 
@@ -258,10 +315,10 @@ Job Settle(const Options& o) {
     p.Type = *ParseWholeInt(*o.bytes) == 2 ? SampleType::UInt16 : SampleType::Int32;
   } else if (const auto type = SampleTypeForAnyCase(p.InputPath)) {
     p.Type = *type;
-  } else if (o.info) {
+  } else if (o.info && !fromStandardInput) {
     job.typeKnown = false;  // the frame suggestion tries every type
   } else {
-    throw TypeRequired(p.InputPath);
+    throw TypeRequired(fromStandardInput ? std::string("-") : p.InputPath);
   }
   if (o.byteOrder) p.Order = *ByteOrderFromName(*o.byteOrder);
   if (o.skip) std::from_chars(o.skip->data(), o.skip->data() + o.skip->size(), p.Skip);
@@ -281,7 +338,10 @@ Job Settle(const Options& o) {
     job.frameGiven = true;
     job.frameSource = "--lines and --columns";
     std::error_code error;
-    job.writeFrameSizeFile = !o.info && !std::filesystem::exists(p.FrameSizePath, error) && !error;
+    job.writeFrameSizeFile = !o.info && !fromStandardInput &&
+                             !std::filesystem::exists(p.FrameSizePath, error) && !error;
+  } else if (fromStandardInput) {
+    throw UsageError("- (standard input) has no frame-size file; give --lines and --columns");
   }
 
   if (o.cellSize) p.CellSize = *ParseWholeReal(*o.cellSize);
@@ -406,6 +466,77 @@ int Inform(Job& job, const Console& console, const ConversionProgress& progress)
   return kExitSuccess;
 }
 
+// A JSON string: quotes, backslashes and control characters escaped.
+std::string JsonText(std::string_view text) {
+  std::string json = "\"";
+  for (const char c : text) {
+    switch (c) {
+      case '"': json += "\\\""; break;
+      case '\\': json += "\\\\"; break;
+      case '\n': json += "\\n"; break;
+      case '\r': json += "\\r"; break;
+      case '\t': json += "\\t"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          char escape[8];
+          std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+          json += escape;
+        } else {
+          json += c;
+        }
+    }
+  }
+  return json + "\"";
+}
+
+// A sample value in JSON: a number, or null where JSON has none (infinity).
+std::string JsonSample(const std::optional<double>& value, SampleType type) {
+  if (!value || !std::isfinite(*value)) return "null";
+  return SampleText(*value, type);
+}
+
+// --info --json: the same facts as the text, one object on one line.
+int InformJson(Job& job, const Console& console, const ConversionProgress& progress) {
+  const ConversionParameters& p = job.parameters;
+  std::string json = "{\"input\":" + JsonText(p.InputPath);
+  if (!SettleFrameSize(job, true)) {
+    const auto suggestions =
+        SuggestFrameSizes(p.InputPath, job.typeKnown ? std::optional<SampleType>(p.Type) : std::nullopt,
+                          p.Order, p.Skip);
+    json += ",\"frame\":null,\"type\":" +
+            (job.typeKnown ? JsonText(SampleTypeName(p.Type)) : std::string("null")) +
+            ",\"byte_order\":" + JsonText(ByteOrderName(p.Order)) +
+            ",\"skip\":" + std::to_string(p.Skip) + ",\"suggestions\":[";
+    for (std::size_t i = 0; i < suggestions.size(); ++i) {
+      const FrameSuggestion& s = suggestions[i];
+      char score[32];
+      const auto result = std::to_chars(score, score + sizeof score, s.Score);
+      json += std::string(i > 0 ? "," : "") + "{\"lines\":" + std::to_string(s.Frame.Lines) +
+              ",\"columns\":" + std::to_string(s.Frame.Columns) +
+              ",\"type\":" + JsonText(SampleTypeName(s.Type)) +
+              ",\"score\":" + std::string(score, result.ptr) + "}";
+    }
+    console.Out << json << "]}\n";
+    return kExitSuccess;
+  }
+  if (!job.typeKnown) throw TypeRequired(p.InputPath);
+  const std::int64_t size = InputFile(p.InputPath, "raw file").Size();
+  const SampleStatistics statistics = ScanRawFile(p.InputPath, p.Frame, p.Raw(), p.NoData, progress);
+  json += ",\"frame\":{\"lines\":" + std::to_string(p.Frame.Lines) +
+          ",\"columns\":" + std::to_string(p.Frame.Columns) +
+          ",\"source\":" + JsonText(job.frameSource) + "}" +
+          ",\"type\":" + JsonText(SampleTypeName(p.Type)) +
+          ",\"byte_order\":" + JsonText(ByteOrderName(p.Order)) +
+          ",\"skip\":" + std::to_string(p.Skip) +
+          ",\"expected_bytes\":" + std::to_string(RawBytes(p.Frame, p.Raw())) +
+          ",\"actual_bytes\":" + (size < 0 ? std::string("null") : std::to_string(size)) +
+          ",\"no_data\":" + std::to_string(statistics.NoData) +
+          ",\"minimum\":" + JsonSample(statistics.Minimum, p.Type) +
+          ",\"maximum\":" + JsonSample(statistics.Maximum, p.Type) + "}";
+  console.Out << json << "\n";
+  return kExitSuccess;
+}
+
 int Convert(Job& job, const Console& console, const ConversionProgress& progress,
             const PipelineLayout& layout) {
   SettleFrameSize(job, false);
@@ -472,18 +603,135 @@ std::vector<std::string> OptionNames() {
   return names;
 }
 
+namespace {
+
+// Several inputs at once: jobs on a few threads, one progress bar for all
+// samples, one line for each failure and a summary at the end.
+class Batch {
+ public:
+  Batch(std::vector<Job>& jobs, const Options& options, const Console& console,
+        const PipelineLayout& layout)
+      : jobs_(jobs),
+        options_(options),
+        console_(console),
+        bar_(console.Err, console.ErrIsTerminal && !options.quiet, console.ProgressDelay) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    workers_ = options.jobs ? *ParseWholeInt(*options.jobs) : static_cast<int>(cores);
+    workers_ = std::min<int>(workers_, static_cast<int>(jobs.size()));
+    layout_ = layout;
+    // The cores are shared between the files in flight.
+    if (layout_.Threads == 0) layout_.Threads = std::max(1, static_cast<int>(cores) / workers_);
+    for (const Job& job : jobs) total_ += std::max<std::uint64_t>(1, SamplesOf(job));
+  }
+
+  int Run() {
+    std::vector<std::thread> workers;
+    for (int i = 0; i < workers_; ++i) workers.emplace_back([this] { Work(); });
+    for (auto& worker : workers) worker.join();
+    std::lock_guard lock(consoleMutex_);
+    bar_.Clear();
+    console_.Err << kProgram << ": " << converted_ << " converted, " << failed_ << " failed"
+                 << (stopped_ > 0 ? ", " + std::to_string(stopped_) + " not done" : std::string())
+                 << "\n";
+    return failed_ + stopped_ > 0 ? kExitFailure : kExitSuccess;
+  }
+
+ private:
+  static std::uint64_t SamplesOf(const Job& job) {
+    const FrameSize frame = job.parameters.Frame;
+    return job.frameGiven ? static_cast<std::uint64_t>(frame.Lines) * frame.Columns : 0;
+  }
+
+  void Work() {
+    for (;;) {
+      const std::size_t index = next_.fetch_add(1);
+      if (index >= jobs_.size()) return;
+      Job& job = jobs_[index];
+      if (console_.Interrupted && console_.Interrupted()) {
+        ++stopped_;
+        continue;
+      }
+      std::uint64_t reported = 0;
+      const ConversionProgress progress = [&](std::uint64_t done, std::uint64_t total) {
+        if (console_.Interrupted && console_.Interrupted()) return false;
+        // A job's samples are known once its frame size is; count by share.
+        const std::uint64_t share = std::max<std::uint64_t>(1, SamplesOf(job));
+        const std::uint64_t now = total > 0 ? done * share / total : share;
+        Advance(now - reported);
+        reported = now;
+        return true;
+      };
+      // What Convert says besides its result (the re-centred corner, a
+      // warning) is passed on whole, under the batch's lock.
+      std::ostringstream said;
+      try {
+        Convert(job, Console{said, said}, progress, layout_);
+        ++converted_;
+        Pass(said.str());
+      } catch (const ConversionCancelled& error) {
+        ++stopped_;
+        Pass(said.str() + kProgram + ": " + error.what() + "\n");
+      } catch (const std::exception& error) {
+        ++failed_;
+        Pass(said.str() + kProgram + ": " + error.what() + "\n");
+      }
+      Advance(std::max<std::uint64_t>(1, SamplesOf(job)) - std::min(reported, SamplesOf(job)));
+    }
+  }
+
+  void Advance(std::uint64_t samples) {
+    std::lock_guard lock(consoleMutex_);
+    done_ += samples;
+    bar_.Update(std::min(done_, total_), total_);
+  }
+
+  void Pass(const std::string& lines) {
+    if (lines.empty()) return;
+    std::lock_guard lock(consoleMutex_);
+    bar_.Clear();
+    console_.Err << lines;
+  }
+
+  std::vector<Job>& jobs_;
+  const Options& options_;
+  const Console& console_;
+  PipelineLayout layout_;
+  int workers_ = 1;
+  std::mutex consoleMutex_;
+  ProgressBar bar_;
+  std::uint64_t total_ = 0;
+  std::uint64_t done_ = 0;
+  std::atomic<std::size_t> next_{0};
+  std::atomic<int> converted_{0};
+  std::atomic<int> failed_{0};
+  std::atomic<int> stopped_{0};
+};
+
+}  // namespace
+
 int RunCommandLine(const std::vector<std::string>& arguments, const Console& console,
                    const PipelineLayout& layout) {
   CLI::App app(kDescription, kProgram);
   Options options;
   DeclareAll(app, options);
 
-  std::optional<Job> job;
+  std::vector<Job> jobs;
   try {
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
     app.parse(reversed);
-    job = Settle(options);
+    CheckCommon(options);
+    for (const std::string& input : options.inputs) jobs.push_back(Settle(options, input));
+    // Two inputs must not write one output, whatever runs first.
+    std::vector<std::string> outputs;
+    for (const Job& job : jobs) {
+      if (!job.parameters.OutputPath.empty()) outputs.push_back(job.parameters.OutputPath);
+    }
+    std::sort(outputs.begin(), outputs.end());
+    const auto twice = std::adjacent_find(outputs.begin(), outputs.end());
+    if (twice != outputs.end()) {
+      throw UsageError("two INPUTs would both write " + Quoted(*twice) + "; rename one");
+    }
   } catch (const CLI::CallForHelp&) {
     console.Out << app.help();
     return kExitSuccess;
@@ -498,29 +746,47 @@ int RunCommandLine(const std::vector<std::string>& arguments, const Console& con
     return kExitUsage;
   }
 
-  ProgressBar bar(console.Err, console.ErrIsTerminal && !options.quiet, console.ProgressDelay);
+  if (!options.info && jobs.size() > 1) return Batch(jobs, options, console, layout).Run();
+
+  // One input, or --info on each in turn. No progress bar over a grid that
+  // goes to standard output.
+  const bool toPipe = options.output && *options.output == "-";
+  ProgressBar bar(console.Err, console.ErrIsTerminal && !options.quiet && !toPipe,
+                  console.ProgressDelay);
   const ConversionProgress progress = [&](std::uint64_t done, std::uint64_t total) {
     if (console.Interrupted && console.Interrupted()) return false;
     bar.Update(done, total);
     return true;
   };
-  const auto fail = [&](const std::string& message, int code) {
-    bar.Clear();
-    console.Err << kProgram << ": " << message << "\n";
-    return code;
-  };
-  try {
-    const int code = options.info ? Inform(*job, console, progress)
-                                  : Convert(*job, console, progress, layout);
-    bar.Clear();
-    return code;
-  } catch (const UsageError& error) {
-    return fail(error.what(), kExitUsage);
-  } catch (const std::bad_alloc&) {
-    return fail("not enough memory", kExitFailure);
-  } catch (const std::exception& error) {
-    return fail(error.what(), kExitFailure);
+  int code = kExitSuccess;
+  for (Job& job : jobs) {
+    try {
+      if (options.info) {
+        if (options.json) {
+          InformJson(job, console, progress);
+        } else {
+          Inform(job, console, progress);
+        }
+      } else {
+        Convert(job, console, progress, layout);
+      }
+      bar.Clear();
+    } catch (const UsageError& error) {
+      bar.Clear();
+      console.Err << kProgram << ": " << error.what() << "\n";
+      code = std::max(code, kExitUsage);
+    } catch (const std::bad_alloc&) {
+      bar.Clear();
+      console.Err << kProgram << ": not enough memory\n";
+      code = std::max(code, kExitFailure);
+    } catch (const std::exception& error) {
+      bar.Clear();
+      console.Err << kProgram << ": " << error.what() << "\n";
+      code = std::max(code, kExitFailure);
+    }
+    if (console.Interrupted && console.Interrupted()) break;
   }
+  return code;
 }
 
 }  // namespace tarnelo::cli

@@ -30,6 +30,9 @@ void CatchStopSignals() {
   action.sa_flags = 0;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  // A reader of standard output that goes away ends the run with one error
+  // message and status 1, not with a silent death.
+  signal(SIGPIPE, SIG_IGN);
 }
 
 }  // namespace

@@ -264,7 +264,7 @@ int ThreadCount(const PipelineLayout& layout) {
 }
 
 // Lines of no samples: the document is the header and one line end per line.
-void WriteEmptyLines(AtomicOutputFile& file, std::int32_t lines, const ConversionProgress& progress,
+void WriteEmptyLines(OutputSink& file, std::int32_t lines, const ConversionProgress& progress,
                      const std::string& whatStopped) {
   constexpr std::uint64_t kLinesAtATime = 1 << 16;
   std::string lineEnds;
@@ -280,7 +280,7 @@ void WriteEmptyLines(AtomicOutputFile& file, std::int32_t lines, const Conversio
 
 // The whole document into `file`, which the caller commits.
 template <typename Sample>
-void WriteDocument(AtomicOutputFile& file, const ConversionParameters& parameters,
+void WriteDocument(OutputSink& file, const ConversionParameters& parameters,
                    SampleSource<Sample>& source, const ConversionProgress& progress,
                    const PipelineLayout& layout, const std::string& whatStopped) {
   const FrameSize frame = parameters.Frame;
@@ -368,7 +368,13 @@ void WriteAsciiGrid(const ConversionParameters& parameters, const IntGrid& grid,
 void ConvertRawFile(const ConversionParameters& parameters, const ConversionProgress& progress,
                     const PipelineLayout& layout) {
   RawSampleReader reader(parameters.InputPath, parameters.Frame, parameters.Raw());
-  AtomicOutputFile file(parameters.OutputPath, "output file");
+  std::unique_ptr<OutputSink> sink;
+  if (parameters.ToStandardOutput) {
+    sink = std::make_unique<StandardOutput>();
+  } else {
+    sink = std::make_unique<AtomicOutputFile>(parameters.OutputPath, "output file");
+  }
+  OutputSink& file = *sink;
   const std::string whatStopped = "conversion of raw file " + DescribeFile(parameters.InputPath) +
                                   " stopped; output file " + DescribeFile(parameters.OutputPath) +
                                   " not written";

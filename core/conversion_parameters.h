@@ -43,6 +43,7 @@ struct ConversionParameters {
   std::string InputPath;
   std::string FrameSizePath;  // FrameSizeFileName(InputPath)
   std::string OutputPath;
+  bool ToStandardOutput = false;  // the grid goes to standard output, not OutputPath
   FrameSize Frame;
   SampleType Type = SampleType::Int32;
   ByteOrder Order = ByteOrder::Little;

@@ -83,4 +83,17 @@ void AtomicOutputFile::Commit() {
   temporary_.clear();
 }
 
+void StandardOutput::Write(const char* data, std::size_t count) {
+  while (count > 0) {
+    const ssize_t put = ::write(STDOUT_FILENO, data, count);
+    if (put < 0) {
+      if (errno == EINTR && !StopRequested()) continue;
+      if (errno == EINTR) throw ConversionCancelled("writing standard output stopped");
+      throw ConversionError("cannot write the grid to standard output: " + SystemReason(errno));
+    }
+    data += put;
+    count -= static_cast<std::size_t>(put);
+  }
+}
+
 }  // namespace tarnelo

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <sstream>
@@ -181,7 +182,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Usage errors, 2.
         RefusalCase{"NoInput", {"-u", "cm", "--cellsize", "30", "-o", "@result"}, 2, "INPUT is required"},
-        RefusalCase{"TwoInputs", With({"@other.raw"}), 2, "The following argument was not expected: "},
+        RefusalCase{"TwoInputsOneOutput", With({"@other_m4.raw"}), 2,
+                    "--output names one file; with several INPUTs give --output-dir"},
+        RefusalCase{"TwoInputsNoFolder", {"-u", "cm", "--cellsize", "30", "@a_m4.raw", "@b_m4.raw"}, 2,
+                    "--output-dir is required with several INPUTs (2 given)"},
+        RefusalCase{"TwoInputsOneOutputName",
+                    {"-u", "cm", "--cellsize", "30", "-O", "@", "@site_m4.raw", "@sub/site_m4.raw"}, 2,
+                    "two INPUTs would both write \""},
+        RefusalCase{"StandardInputWithoutAFrame", {"-u", "cm", "--cellsize", "30", "-t", "i32",
+                                                   "-o", "@result", "-"}, 2,
+                    "- (standard input) has no frame-size file; give --lines and --columns"},
+        RefusalCase{"StandardInputWithoutAType", {"-u", "cm", "--cellsize", "30", "--lines", "2",
+                                                  "--columns", "3", "-o", "@result", "-"}, 2,
+                    "--type is required for - (standard input)"},
+        RefusalCase{"CoordinateSystemWithoutAFile",
+                    {"-u", "cm", "--cellsize", "30", "--srs", "EPSG:25830", "-o", "-", "@site_m4.raw"}, 2,
+                    "-o - has none"},
+        RefusalCase{"JsonWithoutInfo", With({"--json"}), 2, "--json goes with --info"},
         RefusalCase{"UnknownOption", With({"--colour"}), 2,
                     "The following argument was not expected: --colour"},
         RefusalCase{"OptionWithoutValue", {"@site_m4.raw", "-u", "cm", "--cellsize", "30", "-o"}, 2,
@@ -380,6 +397,45 @@ TEST_F(CommandLine, AFrameSizeFileThatCannotBeWrittenIsOnlyAWarning) {
   EXPECT_EQ(message.find('\n'), message.size() - 1) << "one line";
   EXPECT_TRUE(Exists(Path("rw/OUT.ASC"))) << "no \".asc\" appended to \".ASC\"";
   EXPECT_FALSE(Exists(Path("ro/site_m4.txt")));
+}
+
+TEST_F(CommandLine, SeveralInputsGoToTheFolderAndAFailureStopsNoOther) {
+  ASSERT_EQ(mkdir(Path("out").c_str(), 0755), 0);
+  WriteBytes(Path("b_m4.raw"), Int32s({1, 2, 3, 4, 5, 6}));
+  WriteBytes(Path("b_m4.txt"), "3 2");
+  WriteBytes(Path("short_m4.raw"), Int32s({1}));
+  WriteBytes(Path("short_m4.txt"), "2 3");
+  EXPECT_EQ(Run({"-u", "m", "--cellsize", "1", "-j", "2", "-O", "@out", "@site_m4.raw",
+                 "@short_m4.raw", "@b_m4.raw"}),
+            kExitFailure);
+  EXPECT_NE(err.str().find("raw file \"" + Path("short_m4.raw") + "\" is too short"),
+            std::string::npos) << err.str();
+  EXPECT_TRUE(err.str().ends_with("tarnelo-convert: 2 converted, 1 failed\n")) << err.str();
+  EXPECT_EQ(ReadBytes(Path("out/b_m4.asc")).substr(0, 20), "ncols 2\r\nnrows 3\r\nxl");
+  EXPECT_NE(ReadBytes(Path("out/site_m4.asc")).find("12345.000000\t"), std::string::npos);
+  // The same outputs as one run each, byte for byte.
+  ASSERT_EQ(Run({"-u", "m", "--cellsize", "1", "-o", "@single", "@b_m4.raw"}), kExitSuccess);
+  EXPECT_EQ(ReadBytes(Path("out/b_m4.asc")), ReadBytes(Path("single.asc")));
+  EXPECT_EQ(dir.Listing(), "b_m4.raw b_m4.txt out short_m4.raw short_m4.txt single.asc site_m4.raw "
+                           "site_m4.txt");
+}
+
+TEST_F(CommandLine, InfoInJsonOneObjectALine) {
+  WriteBytes(Path("lost \"q\"_m2.raw"), UInt16s({1, 2, 3, 4, 1, 2, 3, 4}));
+  EXPECT_EQ(Run({"--info", "--json", "@site_m4.raw", "@lost \"q\"_m2.raw"}), kExitSuccess) << err.str();
+  const std::string json = out.str();
+  EXPECT_TRUE(json.starts_with("{\"input\":\"" + Path("site_m4.raw") +
+                               "\",\"frame\":{\"lines\":2,\"columns\":3,\"source\":\"frame-size file \\\"" +
+                               Path("site_m4.txt") + "\\\"\"},\"type\":\"i32\",\"byte_order\":\"little\","
+                               "\"skip\":0,\"expected_bytes\":24,\"actual_bytes\":24,\"no_data\":0,"
+                               "\"minimum\":-50,\"maximum\":12345}\n"))
+      << json;
+  EXPECT_NE(json.find("\n{\"input\":\"" + Path("lost \\\"q\\\"_m2.raw") +
+                      "\",\"frame\":null,\"type\":\"u16\",\"byte_order\":\"little\",\"skip\":0,"
+                      "\"suggestions\":["),
+            std::string::npos)
+      << json;
+  EXPECT_EQ(std::count(json.begin(), json.end(), '\n'), 2);
 }
 
 TEST_F(CommandLine, TheOutputNeverReplacesTheInput) {
