@@ -43,10 +43,6 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-bool StartsWith(const std::string& text, const std::string& prefix) {
-  return text.compare(0, prefix.size(), prefix) == 0;
-}
-
 // A request line's macro: ".TP 8" gives ".TP".
 std::string Macro(const std::string& line) { return line.substr(0, line.find(' ')); }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <thread>
 
 #include "support/sample_bytes.h"
 #include "run_program.h"
@@ -70,6 +71,49 @@ TEST(Program, StopSignalsEndTheRunWithTheirStatusAndLeaveNothing) {
     EXPECT_EQ(ReadBytes(dir.File("out.asc")), "an earlier result");
     EXPECT_EQ(dir.Listing(), "dem_m4.raw out.asc") << "no temporary file, no frame-size file";
   }
+}
+
+// Pipes: the grid to standard output is the file's bytes; the raw file from
+// standard input, a redirected file or a pipe, gives the same grid; a reader
+// that goes away ends the run with one message and status 1.
+TEST(Program, PipesInAndOut) {
+  TempDir dir;
+  std::vector<std::int32_t> samples;
+  for (std::int32_t k = 0; k < 300 * 200; ++k) samples.push_back(k * 37 % 100000 - 50000);
+  WriteBytes(dir.File("dem_m4.raw"), Int32s(samples));
+  const std::vector<std::string> common = {"-u", "cm", "--cellsize", "30", "--lines", "300",
+                                           "--columns", "200"};
+  const auto with = [&](std::initializer_list<std::string> more) {
+    std::vector<std::string> arguments = {TARNELO_CONVERT};
+    arguments.insert(arguments.end(), common.begin(), common.end());
+    arguments.insert(arguments.end(), more);
+    return arguments;
+  };
+  auto run = RunProgram(with({"-o", dir.File("file"), dir.File("dem_m4.raw")}));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string file = ReadBytes(dir.File("file.asc"));
+
+  run = RunProgram(with({"-o", "-", dir.File("dem_m4.raw")}));
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, file) << "standard output holds the grid byte for byte";
+
+  run = RunProgram(with({"-t", "i32", "-o", "-", "-"}), {}, {dir.File("dem_m4.raw")});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, file) << "from a redirected file";
+
+  const std::string fifo = dir.File("feed");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread feeder([&] { WriteBytes(fifo, Int32s(samples)); });
+  run = RunProgram(with({"-t", "i32", "-o", dir.File("piped"), "-"}), {}, {fifo});
+  feeder.join();
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadBytes(dir.File("piped.asc")), file) << "from a pipe";
+
+  run = RunProgram(with({"-o", "-", dir.File("dem_m4.raw")}), {}, {"/dev/null", true});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "tarnelo-convert: cannot write the grid to standard output: Broken pipe\n");
+  // The first run wrote the file's frame-size file; standard input has none.
+  EXPECT_EQ(dir.Listing(), "dem_m4.raw dem_m4.txt feed file.asc piped.asc");
 }
 
 }  // namespace
