@@ -24,10 +24,6 @@ const std::filesystem::path kCliSources =
 const std::filesystem::path kManualPage = kCliSources / "tarnelo-convert.1";
 const std::filesystem::path kCompletion = kCliSources / "tarnelo-convert.bash-completion";
 
-// Options documented ahead of the command line that is gaining them; remove
-// them from here once OptionNames() returns them.
-const std::set<std::string> kDocumentedAhead = {"-O", "--output-dir", "-j", "--jobs", "--json"};
-
 std::string ReadText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   EXPECT_TRUE(in) << "cannot open " << path;
@@ -127,15 +123,12 @@ std::set<std::string> CompletionOptions(const std::string& script) {
   return names;
 }
 
-// The program's options and those documented ahead of it.
-std::set<std::string> KnownOptions() {
+std::set<std::string> DeclaredOptions() {
   const std::vector<std::string> declared = OptionNames();
-  std::set<std::string> known(declared.begin(), declared.end());
-  known.insert(kDocumentedAhead.begin(), kDocumentedAhead.end());
-  return known;
+  return {declared.begin(), declared.end()};
 }
 
-TEST(Documentation, OptionNamesAreTheDeclaredOnes) {
+TEST(Documentation, OptionNamesAreListed) {
   // Without this an empty list would let the checks below pass vacuously.
   const std::vector<std::string> declared = OptionNames();
   for (const char* name : {"-h", "--help", "--version", "-o", "--output", "-u", "--unit"}) {
@@ -145,25 +138,27 @@ TEST(Documentation, OptionNamesAreTheDeclaredOnes) {
 }
 
 TEST(Documentation, ManualPageHasAnItemForEveryOption) {
+  const std::set<std::string> declared = DeclaredOptions();
   const std::set<std::string> documented = ManualPageOptions(ReadText(kManualPage));
-  for (const std::string& name : KnownOptions()) {
+  for (const std::string& name : declared) {
     EXPECT_EQ(documented.count(name), 1u)
         << name << " has no .TP item with a .B or .BI heading in the OPTIONS section of "
         << kManualPage;
   }
   for (const std::string& name : documented) {
-    EXPECT_EQ(KnownOptions().count(name), 1u)
+    EXPECT_EQ(declared.count(name), 1u)
         << kManualPage << " documents " << name << ", which the program does not declare";
   }
 }
 
 TEST(Documentation, CompletionOffersEveryOption) {
+  const std::set<std::string> declared = DeclaredOptions();
   const std::set<std::string> offered = CompletionOptions(ReadText(kCompletion));
-  for (const std::string& name : KnownOptions()) {
+  for (const std::string& name : declared) {
     EXPECT_EQ(offered.count(name), 1u) << name << " is missing from the options of " << kCompletion;
   }
   for (const std::string& name : offered) {
-    EXPECT_EQ(KnownOptions().count(name), 1u)
+    EXPECT_EQ(declared.count(name), 1u)
         << kCompletion << " offers " << name << ", which the program does not declare";
   }
 }
