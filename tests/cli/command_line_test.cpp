@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 
@@ -30,6 +31,14 @@ const std::string kHeader =
     "nodata_value -9999.9999\r\n";
 const std::string kZeroCornerHeaderTail =
     "xllcorner 0.000000\r\nyllcorner 0.000000\r\ncellsize 30.000000\r\nnodata_value -9999.9999\r\n";
+
+std::string TempDirListing(const std::string& folder) {
+  std::string names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names += (names.empty() ? "" : " ") + entry.path().filename().string();
+  }
+  return names;
+}
 
 class CommandLine : public ::testing::Test {
  protected:
@@ -421,6 +430,18 @@ TEST_F(CommandLine, SeveralInputsGoToTheFolderAndAFailureStopsNoOther) {
   EXPECT_EQ(ReadBytes(Path("out/b_m4.asc")), ReadBytes(Path("single.asc")));
   EXPECT_EQ(dir.Listing(), "b_m4.raw b_m4.txt out short_m4.raw short_m4.txt single.asc site_m4.raw "
                            "site_m4.txt");
+}
+
+TEST_F(CommandLine, AStoppedBatchLeavesNoOutput) {
+  ASSERT_EQ(mkdir(Path("out").c_str(), 0755), 0);
+  WriteBytes(Path("b_m4.raw"), Int32s({1, 2, 3, 4, 5, 6}));
+  WriteBytes(Path("b_m4.txt"), "3 2");
+  interrupted = true;
+  EXPECT_EQ(Run({"-u", "m", "--cellsize", "1", "-O", "@out", "@site_m4.raw", "@b_m4.raw"}),
+            kExitFailure);
+  EXPECT_EQ(err.str(), "tarnelo-convert: 0 converted, 0 failed, 2 not done\n");
+  EXPECT_EQ(dir.Listing(), "b_m4.raw b_m4.txt out site_m4.raw site_m4.txt");
+  EXPECT_EQ(TempDirListing(Path("out")), "");
 }
 
 TEST_F(CommandLine, InfoInJsonOneObjectALine) {
