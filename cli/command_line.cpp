@@ -697,7 +697,21 @@ class Batch {
     layout_ = layout;
     // The cores are shared between the files in flight.
     if (layout_.Threads == 0) layout_.Threads = std::max(1, static_cast<int>(cores) / workers_);
-    for (const Job& job : jobs) total_ += std::max<std::uint64_t>(1, SamplesOf(job));
+    // The bar counts samples: the frame sizes are looked up now (a file that
+    // fails here fails again, with its message, when its turn comes).
+    for (const Job& job : jobs) {
+      std::uint64_t samples = SamplesOf(job);
+      if (!job.frameGiven) {
+        try {
+          if (const auto frame = ReadFrameSize(job.parameters.FrameSizePath)) {
+            samples = static_cast<std::uint64_t>(frame->Lines) * frame->Columns;
+          }
+        } catch (const ConversionError&) {
+        }
+      }
+      samples_.push_back(std::max<std::uint64_t>(1, samples));
+      total_ += samples_.back();
+    }
   }
 
   int Run() {
@@ -718,6 +732,8 @@ class Batch {
     return job.frameGiven ? static_cast<std::uint64_t>(frame.Lines) * frame.Columns : 0;
   }
 
+  std::vector<std::uint64_t> samples_;  // each job's share of the bar
+
   void Work() {
     for (;;) {
       const std::size_t index = next_.fetch_add(1);
@@ -728,10 +744,9 @@ class Batch {
         continue;
       }
       std::uint64_t reported = 0;
+      const std::uint64_t share = samples_[index];
       const ConversionProgress progress = [&](std::uint64_t done, std::uint64_t total) {
         if (console_.Interrupted && console_.Interrupted()) return false;
-        // A job's samples are known once its frame size is; count by share.
-        const std::uint64_t share = std::max<std::uint64_t>(1, SamplesOf(job));
         const std::uint64_t now = total > 0 ? done * share / total : share;
         Advance(now - reported);
         reported = now;
@@ -751,7 +766,7 @@ class Batch {
         ++failed_;
         Pass(said.str() + kProgram + ": " + error.what() + "\n");
       }
-      Advance(std::max<std::uint64_t>(1, SamplesOf(job)) - std::min(reported, SamplesOf(job)));
+      Advance(share - std::min(reported, share));
     }
   }
 

@@ -425,6 +425,14 @@ TEST_F(CommandLine, SeveralInputsGoToTheFolderAndAFailureStopsNoOther) {
   EXPECT_TRUE(err.str().ends_with("tarnelo-convert: 2 converted, 1 failed\n")) << err.str();
   EXPECT_EQ(ReadBytes(Path("out/b_m4.asc")).substr(0, 20), "ncols 2\r\nnrows 3\r\nxl");
   EXPECT_NE(ReadBytes(Path("out/site_m4.asc")).find("12345.000000\t"), std::string::npos);
+  // At a terminal one bar counts the samples of all inputs.
+  terminal = true;
+  EXPECT_EQ(Run({"-u", "m", "--cellsize", "1", "-O", "@out", "@site_m4.raw", "@b_m4.raw"}),
+            kExitSuccess);
+  terminal = false;
+  EXPECT_NE(err.str().find("\r[########################################] 100%"), std::string::npos)
+      << err.str();
+  EXPECT_TRUE(err.str().ends_with("tarnelo-convert: 2 converted, 0 failed\n")) << err.str();
   // The same outputs as one run each, byte for byte.
   ASSERT_EQ(Run({"-u", "m", "--cellsize", "1", "-o", "@single", "@b_m4.raw"}), kExitSuccess);
   EXPECT_EQ(ReadBytes(Path("out/b_m4.asc")), ReadBytes(Path("single.asc")));
