@@ -17,6 +17,12 @@ namespace {
 // PROJ, and the forty-odd libraries it brings, are loaded only when a
 // coordinate system is asked for: linked in, they cost every run of the
 // converter tens of milliseconds before it even starts.
+// The PROJ functions used here, named once for their pointers and lookups.
+#define TARNELO_PROJ_FUNCTIONS(X)                                                          \
+  X(proj_context_create) X(proj_context_destroy) X(proj_destroy) X(proj_log_func)          \
+  X(proj_log_level) X(proj_context_errno) X(proj_context_errno_string) X(proj_get_type)   \
+  X(proj_get_source_crs) X(proj_create) X(proj_is_crs) X(proj_as_wkt)
+
 class Proj {
  public:
   static const Proj& Get() {
@@ -24,18 +30,9 @@ class Proj {
     return proj;
   }
 
-  decltype(&::proj_context_create) proj_context_create;
-  decltype(&::proj_context_destroy) proj_context_destroy;
-  decltype(&::proj_destroy) proj_destroy;
-  decltype(&::proj_log_func) proj_log_func;
-  decltype(&::proj_log_level) proj_log_level;
-  decltype(&::proj_context_errno) proj_context_errno;
-  decltype(&::proj_context_errno_string) proj_context_errno_string;
-  decltype(&::proj_get_type) proj_get_type;
-  decltype(&::proj_get_source_crs) proj_get_source_crs;
-  decltype(&::proj_create) proj_create;
-  decltype(&::proj_is_crs) proj_is_crs;
-  decltype(&::proj_as_wkt) proj_as_wkt;
+#define TARNELO_PROJ_DECLARE(name) decltype(&::name) name;
+  TARNELO_PROJ_FUNCTIONS(TARNELO_PROJ_DECLARE)
+#undef TARNELO_PROJ_DECLARE
 
  private:
   Proj() {
@@ -45,18 +42,9 @@ class Proj {
       throw ConversionError(std::string("coordinate systems need the PROJ library: ") +
                             (reason ? reason : TARNELO_PROJ_LIBRARY " cannot be loaded"));
     }
-    Find(library, "proj_context_create", proj_context_create);
-    Find(library, "proj_context_destroy", proj_context_destroy);
-    Find(library, "proj_destroy", proj_destroy);
-    Find(library, "proj_log_func", proj_log_func);
-    Find(library, "proj_log_level", proj_log_level);
-    Find(library, "proj_context_errno", proj_context_errno);
-    Find(library, "proj_context_errno_string", proj_context_errno_string);
-    Find(library, "proj_get_type", proj_get_type);
-    Find(library, "proj_get_source_crs", proj_get_source_crs);
-    Find(library, "proj_create", proj_create);
-    Find(library, "proj_is_crs", proj_is_crs);
-    Find(library, "proj_as_wkt", proj_as_wkt);
+#define TARNELO_PROJ_FIND(name) Find(library, #name, name);
+    TARNELO_PROJ_FUNCTIONS(TARNELO_PROJ_FIND)
+#undef TARNELO_PROJ_FIND
   }
 
   template <typename Function>
