@@ -383,7 +383,7 @@ Job Settle(const Options& o, const std::string& input) {
 bool SettleFrameSize(Job& job, bool info) {
   ConversionParameters& p = job.parameters;
   if (!job.frameGiven) {
-    const auto frame = ReadFrameSize(p.FrameSizePath);
+    const auto frame = ReadFrameSize(p.FrameSizePath, FrameSizeFileAbsence::OnlyWhenMissing);
     if (!frame) {
       if (info) return false;
       throw UsageError("no frame size for " + Quoted(p.InputPath) + ": its frame-size file " +

@@ -1,5 +1,6 @@
 #include "frame_size_file.h"
 
+#include <cerrno>
 #include <string_view>
 
 #include "errors.h"
@@ -42,14 +43,23 @@ bool ReadInteger(const std::string& text, std::size_t& pos, std::int32_t& value)
 
 }  // namespace
 
-std::optional<FrameSize> ReadFrameSize(const std::string& path) {
+std::optional<FrameSize> ReadFrameSize(const std::string& path, FrameSizeFileAbsence absence) {
   std::string text;
   {
     InputFile file(path, "frame-size file", false);
-    if (!file.IsOpen()) return std::nullopt;  // absent: the frame size has to be asked for
-    char chunk[4096];
-    std::size_t got;
-    while ((got = file.Read(chunk, sizeof chunk)) > 0) text.append(chunk, got);
+    if (!file.IsOpen()) {
+      // Absent: the frame size has to be asked for. A file that is there but
+      // cannot be opened says why, unless any failure counts as absence.
+      if (absence == FrameSizeFileAbsence::OnlyWhenMissing && file.OpenError() != ENOENT &&
+          file.OpenError() != ENOTDIR) {
+        RaiseFileError("open", "frame-size file", path, file.OpenError());
+      }
+      return std::nullopt;
+    }
+    // The two integers never need more than a few dozen bytes; a prefix keeps
+    // a huge or endless file (a link to /dev/zero) from filling the memory.
+    char prefix[kFrameSizePrefixBytes];
+    text.assign(prefix, file.Read(prefix, sizeof prefix));
   }
   std::size_t pos = 0;
   FrameSize frame;

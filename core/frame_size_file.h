@@ -3,6 +3,7 @@
 // with the extension ".txt".
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,9 +27,20 @@ std::string FrameSizeFileName(const std::string& rawName);
 // `source` says where the counts came from, for the message.
 void CheckFrameSize(FrameSize frame, const std::string& source);
 
-// Reads a frame-size file: nothing when it cannot be opened; an error when it
-// does not begin with two integers or gives a negative size.
-std::optional<FrameSize> ReadFrameSize(const std::string& path);
+// When a frame-size file that cannot be opened counts as absent: whatever the
+// reason (the desktop program then asks for the frame size), or only when it
+// is missing (other reasons are errors that name the OS's reason).
+enum class FrameSizeFileAbsence { OnAnyOpenFailure, OnlyWhenMissing };
+
+// How much of a frame-size file is read: its two integers, with blanks
+// around them, fit many times over.
+inline constexpr std::size_t kFrameSizePrefixBytes = 256;
+
+// Reads a frame-size file: nothing when it is absent (see above); an error
+// when its first kFrameSizePrefixBytes do not begin with two integers, or
+// it gives a negative size.
+std::optional<FrameSize> ReadFrameSize(
+    const std::string& path, FrameSizeFileAbsence absence = FrameSizeFileAbsence::OnAnyOpenFailure);
 
 // Writes a frame-size file (lines, then columns, CR LF after each), replacing
 // any earlier one only once it is complete.

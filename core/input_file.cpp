@@ -22,6 +22,7 @@ InputFile::InputFile(const std::string& path, const char* role, bool mustOpen)
                               " stopped");
   }
   if (fd_ < 0) {
+    openError_ = errno;
     if (mustOpen) RaiseFileError("open", role_, path_, errno);
     return;
   }

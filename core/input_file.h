@@ -28,6 +28,8 @@ class InputFile {
   // alone, so several threads may read one file at once. Needs HasPositions().
   std::size_t ReadAt(void* data, std::size_t count, std::uint64_t offset) const;
   bool IsOpen() const { return fd_ >= 0; }
+  // Why a file opened without `mustOpen` could not be opened (errno); 0 if open.
+  int OpenError() const { return openError_; }
   const std::string& Path() const { return path_; }
   const char* Role() const { return role_; }
 
@@ -36,6 +38,7 @@ class InputFile {
   const char* role_;
   int fd_ = -1;
   bool hasPositions_ = false;
+  int openError_ = 0;
 };
 
 }  // namespace tarnelo

@@ -59,8 +59,11 @@ std::optional<ByteOrder> ByteOrderFromName(std::string_view name) {
 
 std::uint64_t RawBytes(FrameSize frame, RawFormat format) {
   if (frame.Lines < 0 || frame.Columns < 0) return 0;
-  return format.Skip + static_cast<std::uint64_t>(frame.Lines) *
-                           static_cast<std::uint64_t>(frame.Columns) * BytesPerSample(format.Type);
+  // Below 2^64 for any frame; the header could push it over, so saturate.
+  const std::uint64_t samples = static_cast<std::uint64_t>(frame.Lines) *
+                                static_cast<std::uint64_t>(frame.Columns) *
+                                BytesPerSample(format.Type);
+  return samples > UINT64_MAX - format.Skip ? UINT64_MAX : samples + format.Skip;
 }
 
 void CheckRawFileSize(const InputFile& file, FrameSize frame, RawFormat format) {

@@ -267,6 +267,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "cannot open raw file \""},
         RefusalCase{"ShortRawFile", With({}), 1, "is too short: it holds 3 bytes", "2\r\n3\r\n", "abc"},
         RefusalCase{"BadFrameSizeFile", With({}), 1, "does not begin with two integers", "two, three"},
+        RefusalCase{"FrameBeyondAnyFile", With({"--lines", "2147483647", "--columns", "2147483647"}), 1,
+                    "2147483647 lines x 2147483647 columns of 4-byte samples needs "
+                    "18446744056529682436 bytes"},
         RefusalCase{"HeaderMakesTheFileShort", With({"--skip", "4"}), 1,
                     "is too short: it holds 24 bytes, but a frame of 2 lines x 3 columns of 4-byte "
                     "samples after 4 header bytes needs 28 bytes"},
@@ -438,6 +441,15 @@ TEST_F(CommandLine, SeveralInputsGoToTheFolderAndAFailureStopsNoOther) {
   EXPECT_EQ(ReadBytes(Path("out/b_m4.asc")), ReadBytes(Path("single.asc")));
   EXPECT_EQ(dir.Listing(), "b_m4.raw b_m4.txt out short_m4.raw short_m4.txt single.asc site_m4.raw "
                            "site_m4.txt");
+}
+
+TEST_F(CommandLine, AFrameSizeFileThatCannotBeOpenedSaysWhy) {
+  std::remove(Path("site_m4.txt").c_str());
+  ASSERT_EQ(symlink("site_m4.txt", Path("site_m4.txt").c_str()), 0);  // a loop
+  EXPECT_EQ(Run({"-u", "cm", "--cellsize", "30", "-o", "@result", "@site_m4.raw"}), kExitFailure);
+  EXPECT_EQ(err.str(), "tarnelo-convert: cannot open frame-size file \"" + Path("site_m4.txt") +
+                           "\": Too many levels of symbolic links\n");
+  EXPECT_EQ(dir.Listing(), "site_m4.raw site_m4.txt");
 }
 
 TEST_F(CommandLine, AStoppedBatchLeavesNoOutput) {

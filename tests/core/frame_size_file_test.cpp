@@ -1,8 +1,10 @@
 // The frame-size file beside a raw DEM: its name, reading and writing.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "conversion_state.h"
+#include "frame_size_file.h"
 #include "errors.h"
 #include "support/temp_dir.h"
 
@@ -112,6 +114,41 @@ TEST_F(FrameSizeFile, AFolderThatDoesNotExistIsReported) {
                             "\": No such file or directory")
                                .c_str());
   }
+}
+
+TEST_F(FrameSizeFile, OnlyAMissingFileIsAbsentWhenAsked) {
+  // A link loop cannot be opened even by root; a missing file is only absent.
+  ASSERT_EQ(symlink("loop.txt", dir.File("loop.txt").c_str()), 0);
+  EXPECT_FALSE(ReadFrameSize(dir.File("loop.txt"))) << "the desktop program asks instead";
+  try {
+    ReadFrameSize(dir.File("loop.txt"), FrameSizeFileAbsence::OnlyWhenMissing);
+    ADD_FAILURE() << "no error";
+  } catch (const ConversionError& e) {
+    EXPECT_STREQ(e.what(), ("cannot open frame-size file \"" + dir.File("loop.txt") +
+                            "\": Too many levels of symbolic links").c_str());
+  }
+  EXPECT_FALSE(ReadFrameSize(dir.File("gone.txt"), FrameSizeFileAbsence::OnlyWhenMissing));
+}
+
+TEST_F(FrameSizeFile, OnlyAShortPrefixIsRead) {
+  // An endless file is refused at once instead of filling the memory...
+  ASSERT_EQ(symlink("/dev/zero", dir.File("zero.txt").c_str()), 0);
+  try {
+    ReadFrameSize(dir.File("zero.txt"));
+    ADD_FAILURE() << "no error";
+  } catch (const ConversionError& e) {
+    EXPECT_NE(std::string(e.what()).find("does not begin with two integers"), std::string::npos)
+        << e.what();
+  }
+  // ...and whatever follows the two integers is never read.
+  WriteBytes(dir.File("long.txt"), "480\r\n640\r\n" + std::string(1 << 20, 'x'));
+  const auto frame = ReadFrameSize(dir.File("long.txt"));
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->Lines, 480);
+  EXPECT_EQ(frame->Columns, 640);
+  // Integers that begin beyond the prefix are not found.
+  WriteBytes(dir.File("late.txt"), std::string(kFrameSizePrefixBytes, ' ') + "480 640");
+  EXPECT_THROW(ReadFrameSize(dir.File("late.txt")), ConversionError);
 }
 
 }  // namespace
