@@ -18,11 +18,8 @@ std::unique_ptr<IntGrid> IntGrid::Allocate(std::int32_t columns, std::int32_t li
       grid->samples_ = LargeMemory(static_cast<std::size_t>(bytes));
       if (!grid->samples_) return nullptr;
     }
-    auto* samples = reinterpret_cast<std::int32_t*>(grid->samples_.Data());
-    grid->rows_.resize(static_cast<std::size_t>(lines));
-    for (std::size_t i = 0; i < grid->rows_.size(); ++i) {
-      grid->rows_[i] = samples ? samples + i * rowSamples : nullptr;
-    }
+    grid->lines_ = static_cast<std::size_t>(lines);
+    grid->columns_ = rowSamples;
     return grid;
   } catch (const std::bad_alloc&) {
     return nullptr;
@@ -59,9 +56,14 @@ std::unique_ptr<IntGrid> ReadRawGrid(const std::string& path, FrameSize frame, S
     throw ConversionError("not enough memory for " + IntToStr(frame.Lines) + " x " +
                           IntToStr(frame.Columns) + " samples");
   }
-  const auto columns = static_cast<std::size_t>(frame.Columns);
-  for (std::int32_t i = 0; i < frame.Lines; ++i) {
-    reader.Read(static_cast<std::uint64_t>(i) * columns, columns, (*grid)[i]);
+  // The lines lie one after the other, so the file is read in large pieces
+  // whatever the shape of the frame.
+  const std::uint64_t total =
+      static_cast<std::uint64_t>(frame.Lines) * static_cast<std::uint64_t>(frame.Columns);
+  constexpr std::uint64_t kPiece = std::uint64_t{1} << 20;
+  for (std::uint64_t first = 0; first < total; first += kPiece) {
+    const auto count = static_cast<std::size_t>(std::min(kPiece, total - first));
+    reader.Read(first, count, grid->Samples() + first);
   }
   return grid;
 }

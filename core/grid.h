@@ -1,7 +1,8 @@
-// The raster held in memory: a table of rows of signed 32-bit samples, each
-// row zero-filled and reached through its own entry. The rows lie in one
-// large zeroed mapping rather than thousands of small allocations, so that
-// the grid fills huge pages (see large_memory.h).
+// The raster held in memory: rows of signed 32-bit samples, zero-filled. The
+// rows lie one after the other in one large zeroed mapping rather than in
+// thousands of small allocations, so that the grid fills huge pages (see
+// large_memory.h) and a frame without samples costs nothing however many
+// lines it has.
 #pragma once
 
 #include <cstddef>
@@ -28,9 +29,13 @@ void IncludeInRange(std::optional<ValueRange>& range, const std::int32_t* sample
 
 class IntGrid {
  public:
-  std::int32_t* operator[](std::size_t line) { return rows_[line]; }
-  const std::int32_t* operator[](std::size_t line) const { return rows_[line]; }
-  std::size_t Lines() const { return rows_.size(); }
+  std::int32_t* operator[](std::size_t line) { return Samples() + line * columns_; }
+  const std::int32_t* operator[](std::size_t line) const {
+    return reinterpret_cast<const std::int32_t*>(samples_.Data()) + line * columns_;
+  }
+  std::size_t Lines() const { return lines_; }
+  // All samples, line after line.
+  std::int32_t* Samples() { return reinterpret_cast<std::int32_t*>(samples_.Data()); }
 
   // Null when the table or any row cannot be allocated, or a size is negative;
   // a partly built grid is never returned.
@@ -38,7 +43,8 @@ class IntGrid {
 
  private:
   LargeMemory samples_;
-  std::vector<std::int32_t*> rows_;
+  std::size_t lines_ = 0;
+  std::size_t columns_ = 0;
 };
 
 // Samples per row first, number of rows second.

@@ -163,6 +163,26 @@ TEST_F(RawLoader, ATwoByteGridTakesNoMoreMemoryThanItsFourByteCopy) {
   EXPECT_EQ(code, 0) << "1: out of memory; 2: a wrong sample";
 }
 
+TEST_F(RawLoader, LinesWithoutSamplesCostNothing) {
+  // A hundred million empty lines: no row table, no read per line.
+  WriteBytes(dir.File("empty.raw"), "");
+  const std::string path = dir.File("empty.raw");
+  const int code = testing::RunInChild([&] {
+    testing::LimitAddressSpace(std::size_t{16} << 20);
+    ConversionState state;
+    state.InputPath = path;
+    state.LineCount = 100000000;
+    state.ColumnCount = 0;
+    try {
+      state.LoadRawGrid(SampleType::Int32);
+    } catch (const ConversionError&) {
+      return 1;
+    }
+    return state.Grid && state.Grid->Lines() == 100000000u ? 0 : 2;
+  });
+  EXPECT_EQ(code, 0) << "1: out of memory; 2: a wrong grid";
+}
+
 // Parts of the file read at any position, in any order, from several threads,
 // as the writing pipeline reads them.
 class RawSampleReading : public ::testing::Test {
