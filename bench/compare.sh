@@ -345,8 +345,8 @@ run_case uint16_dm uint16 16 UNSIGNEDINT dm 10 m2
 # desktop path holds the grid, 4 bytes a sample whatever the raw sample width.
 if [ "$big" != "$size" ]; then
   echo "== peak memory at $big x $big" >&2
-  for spec in "int32_cm int32 4 cm m4" "uint16_dm uint16 2 dm m2"; do
-    read -r name type bytes unit suffix <<<"$spec"
+  for dataset in "int32_cm int32 4 cm m4" "uint16_dm uint16 2 dm m2"; do
+    read -r name type bytes unit suffix <<<"$dataset"
     side=$big
     raw="tmp_${name}_${big}_${suffix}.raw"
     "$make_dem" "$big" "$type" "$raw"
@@ -362,8 +362,8 @@ fi
   echo
   echo "| DEM | raw file (MiB) | tarnelo-convert peak (MiB) | desktop path peak (MiB) |"
   echo "|---|---:|---:|---:|"
-  for spec in "int32_cm 4" "uint16_dm 2"; do
-    read -r name bytes <<<"$spec"
+  for dataset in "int32_cm 4" "uint16_dm 2"; do
+    read -r name bytes <<<"$dataset"
     for side in $(printf '%s\n' "$size" "$big" | sort -nu); do
       echo "| $side x $side, $bytes-byte samples | $(mib $((side * side * bytes / 1024)))" \
            "| $(mib "$(peak_kib "$name" "$side" tarnelo-convert)")" \

@@ -240,13 +240,6 @@ bool SameFile(const std::string& a, const std::string& b) {
   return std::filesystem::equivalent(a, b, error);
 }
 
-// The type a name tells by the desktop program's filter endings, in any case.
-std::optional<SampleType> SampleTypeForAnyCase(std::string name) {
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return SampleTypeForName(name);
-}
-
 UsageError TypeRequired(const std::string& input) {
   if (input == "-") return UsageError("--type is required for - (standard input)");
   return UsageError("--type is required: the name " + Quoted(input) +
@@ -313,7 +306,7 @@ Job Settle(const Options& o, const std::string& input) {
     p.Type = *SampleTypeFromName(*o.type);
   } else if (o.bytes) {
     p.Type = *ParseWholeInt(*o.bytes) == 2 ? SampleType::UInt16 : SampleType::Int32;
-  } else if (const auto type = SampleTypeForAnyCase(p.InputPath)) {
+  } else if (const auto type = SampleTypeForName(p.InputPath)) {
     p.Type = *type;
   } else if (o.info && !fromStandardInput) {
     job.typeKnown = false;  // the frame suggestion tries every type

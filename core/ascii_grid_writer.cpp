@@ -39,26 +39,17 @@ class SampleSource {
   virtual void Abandon() noexcept {}
 };
 
+// The grid's lines lie one after the other, as in the raw file.
 class GridSource : public SampleSource<std::int32_t> {
  public:
-  GridSource(const IntGrid& grid, std::int32_t columns)
-      : grid_(grid), columns_(static_cast<std::uint64_t>(columns)) {}
+  explicit GridSource(const IntGrid& grid) : grid_(grid) {}
 
   void Fetch(std::uint64_t first, std::size_t count, std::int32_t* out) override {
-    while (count > 0) {
-      const std::uint64_t column = first % columns_;
-      const auto run = static_cast<std::size_t>(std::min<std::uint64_t>(columns_ - column, count));
-      std::memcpy(out, grid_[static_cast<std::size_t>(first / columns_)] + column,
-                  run * sizeof(std::int32_t));
-      out += run;
-      first += run;
-      count -= run;
-    }
+    std::memcpy(out, grid_.Samples() + first, count * sizeof(std::int32_t));
   }
 
  private:
   const IntGrid& grid_;
-  const std::uint64_t columns_;
 };
 
 template <typename Sample>
@@ -94,9 +85,11 @@ struct Block {
 // A real sample that no grid can show.
 ConversionError InfiniteSample(const ConversionParameters& parameters, std::uint64_t index) {
   const auto columns = static_cast<std::uint64_t>(parameters.Frame.Columns);
+  const auto line = static_cast<std::int64_t>(index / columns + 1);
+  const auto column = static_cast<std::int64_t>(index % columns + 1);
   return ConversionError("raw file " + DescribeFile(parameters.InputPath) +
-                         " holds an infinite sample in line " + IntToStr(static_cast<std::int64_t>(index / columns + 1)) +
-                         ", column " + IntToStr(static_cast<std::int64_t>(index % columns + 1)) +
+                         " holds an infinite sample in line " + IntToStr(line) + ", column " +
+                         IntToStr(column) +
                          " (counted from 1), which an ESRI ASCII grid cannot hold");
 }
 
@@ -245,12 +238,11 @@ CellFormat CellFormatOf(const ConversionParameters& parameters) {
       parameters.NoDataValue ? TextToReal(*parameters.NoDataValue) : kDefaultNoDataValue,
       parameters.NoDataValue.value_or(kDefaultNoDataText), parameters.Decimals);
   if (parameters.NoData) {
+    const double noData = AsSampleOf(parameters.Type, *parameters.NoData);
     if (FitsInt32(parameters.Type)) {
-      cells.IntNoData = static_cast<std::int32_t>(*parameters.NoData);
-    } else if (parameters.Type == SampleType::Float32) {
-      cells.RealNoData = static_cast<double>(static_cast<float>(*parameters.NoData));
+      cells.IntNoData = static_cast<std::int32_t>(noData);
     } else {
-      cells.RealNoData = *parameters.NoData;
+      cells.RealNoData = noData;
     }
   }
   return cells;
@@ -300,10 +292,10 @@ void WriteDocument(OutputSink& file, const ConversionParameters& parameters,
   const std::size_t blockSamples = static_cast<std::size_t>(
       std::min<std::uint64_t>(std::max<std::size_t>(layout.BlockSamples, 1), total));
   const std::size_t partSamples = std::max<std::size_t>(layout.PartSamples, 1);
-  // The blocks outlive the pipeline, whose threads may still hold parts of
-  // them when a failure unwinds.
-  // All blocks in one large mapping: on a virtual machine the first touch of
-  // each small page costs more than formatting the samples it holds.
+  // The blocks and their memory outlive the pipeline, whose threads may still
+  // hold parts of them when a failure unwinds. All blocks lie in one large
+  // mapping: on a virtual machine the first touch of each small page costs
+  // more than formatting the samples it holds.
   std::vector<Block<Sample>> blocks(kBlocksInFlight);
   LargeMemory memory;
   FormattingPipeline<Sample> pipeline(source, parameters, cells, partSamples, ThreadCount(layout));
@@ -358,7 +350,7 @@ void WriteAsciiGrid(const ConversionParameters& parameters, const IntGrid& grid,
   if (grid.Lines() < static_cast<std::size_t>(frame.Lines)) {
     throw std::logic_error("WriteAsciiGrid called with a grid smaller than the frame");
   }
-  GridSource source(grid, frame.Columns);
+  GridSource source(grid);
   AtomicOutputFile file(parameters.OutputPath, "output file");
   WriteDocument(file, parameters, source, progress, layout,
                 "writing output file " + DescribeFile(parameters.OutputPath) + " stopped");

@@ -1,19 +1,22 @@
 #include "conversion_parameters.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #include "number_text.h"
 
 namespace tarnelo {
 
-namespace {
-
-bool EndsWith(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+bool EndsWithAnyCase(std::string_view text, std::string_view end) {
+  if (text.size() < end.size()) return false;
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  return std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
+                    [&](char a, char b) { return lower(a) == lower(b); });
 }
-
-}  // namespace
 
 std::int32_t UnitDivisor(LengthUnit unit) {
   switch (unit) {
@@ -44,17 +47,15 @@ SampleType SampleTypeFromAnswer(std::optional<SampleType> answer) {
 }
 
 std::optional<SampleType> SampleTypeForName(std::string_view name) {
-  if (EndsWith(name, "_m2.raw")) return SampleType::UInt16;
-  if (EndsWith(name, "_m4.raw")) return SampleType::Int32;
+  if (EndsWithAnyCase(name, "_m2.raw")) return SampleType::UInt16;
+  if (EndsWithAnyCase(name, "_m4.raw")) return SampleType::Int32;
   return std::nullopt;
 }
 
 std::string OutputNameFromSaveDialog(const std::string& name) { return name + ".asc"; }
 
 std::string OutputNameFromOption(const std::string& name) {
-  std::string end = name.size() >= 4 ? name.substr(name.size() - 4) : std::string();
-  for (char& c : end) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  return end == ".asc" ? name : name + ".asc";
+  return EndsWithAnyCase(name, ".asc") ? name : name + ".asc";
 }
 
 std::optional<std::string> NoDataProblem(SampleType type, double value) {

@@ -28,8 +28,11 @@ std::optional<SampleType> SampleTypeForFilter(int filterIndex);
 // Sample type from the sample-width dialog's answer: a dialog closed without
 // a choice reads 4-byte samples.
 SampleType SampleTypeFromAnswer(std::optional<SampleType> answer);
-// Sample type a file name tells by the filters' endings: "_m2.raw" 2-byte,
-// "_m4.raw" 4-byte; nothing for any other name.
+// Whether `text` ends in `end`, ASCII letters compared without regard to case.
+bool EndsWithAnyCase(std::string_view text, std::string_view end);
+
+// Sample type a file name tells by the filters' endings, in any case:
+// "_m2.raw" 2-byte, "_m4.raw" 4-byte; nothing for any other name.
 std::optional<SampleType> SampleTypeForName(std::string_view name);
 
 // The Save dialog's name with ".asc" always appended ("result.asc" gives

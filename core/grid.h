@@ -30,12 +30,13 @@ void IncludeInRange(std::optional<ValueRange>& range, const std::int32_t* sample
 class IntGrid {
  public:
   std::int32_t* operator[](std::size_t line) { return Samples() + line * columns_; }
-  const std::int32_t* operator[](std::size_t line) const {
-    return reinterpret_cast<const std::int32_t*>(samples_.Data()) + line * columns_;
-  }
+  const std::int32_t* operator[](std::size_t line) const { return Samples() + line * columns_; }
   std::size_t Lines() const { return lines_; }
   // All samples, line after line.
   std::int32_t* Samples() { return reinterpret_cast<std::int32_t*>(samples_.Data()); }
+  const std::int32_t* Samples() const {
+    return reinterpret_cast<const std::int32_t*>(samples_.Data());
+  }
 
   // Null when the table or any row cannot be allocated, or a size is negative;
   // a partly built grid is never returned.

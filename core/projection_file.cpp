@@ -9,6 +9,7 @@
 #include <new>
 #include <string_view>
 
+#include "conversion_parameters.h"
 #include "errors.h"
 
 namespace tarnelo {
@@ -198,15 +199,7 @@ std::string ProjectionFileName(const std::string& gridPath) {
   // tries ".PRJ"). ".asc" holds no folder separator, so a match is always in
   // the file's own name, never a folder's.
   static constexpr std::string_view kGridExtension = ".asc";
-  const auto lower = [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  };
-  const bool isGrid =
-      gridPath.size() >= kGridExtension.size() &&
-      std::equal(kGridExtension.begin(), kGridExtension.end(),
-                 gridPath.end() - static_cast<std::ptrdiff_t>(kGridExtension.size()),
-                 [&](char extension, char name) { return extension == lower(name); });
-  if (!isGrid) return gridPath + ".prj";
+  if (!EndsWithAnyCase(gridPath, kGridExtension)) return gridPath + ".prj";
   return gridPath.substr(0, gridPath.size() - kGridExtension.size()) + ".prj";
 }
 

@@ -57,6 +57,10 @@ std::optional<ByteOrder> ByteOrderFromName(std::string_view name) {
   return std::nullopt;
 }
 
+double AsSampleOf(SampleType type, double value) {
+  return type == SampleType::Float32 ? static_cast<double>(static_cast<float>(value)) : value;
+}
+
 std::uint64_t RawBytes(FrameSize frame, RawFormat format) {
   if (frame.Lines < 0 || frame.Columns < 0) return 0;
   // Below 2^64 for any frame; the header could push it over, so saturate.
@@ -242,9 +246,7 @@ void RawSampleReader::Abandon() noexcept {
 SampleStatistics ScanRawFile(const std::string& path, FrameSize frame, RawFormat format,
                              std::optional<double> noData, const ConversionProgress& progress) {
   RawSampleReader reader(path, frame, format);
-  if (noData && format.Type == SampleType::Float32) {
-    noData = static_cast<double>(static_cast<float>(*noData));
-  }
+  if (noData) noData = AsSampleOf(format.Type, *noData);
   const std::uint64_t total =
       static_cast<std::uint64_t>(frame.Lines) * static_cast<std::uint64_t>(frame.Columns);
   constexpr std::uint64_t kBlockSamples = std::uint64_t{1} << 16;

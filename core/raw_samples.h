@@ -47,6 +47,10 @@ struct RawFormat {
   std::uint64_t Skip;
 };
 
+// `value` as a sample of `type` holds it: rounded to the nearest float for
+// f32, so that a typed no-data value matches the samples it means.
+double AsSampleOf(SampleType type, double value);
+
 // Bytes the raw file must hold at least, header included; 0 for a negative
 // frame.
 std::uint64_t RawBytes(FrameSize frame, RawFormat format);
