@@ -1,0 +1,67 @@
+# The Debian package (cpack -G DEB, see scripts/package): everything the
+# install rules put under the prefix, /usr in the package.
+set(CPACK_PACKAGE_NAME tarnelo)
+set(CPACK_PACKAGE_VENDOR "The Tarnelo developers")
+set(CPACK_PACKAGE_CONTACT "The Tarnelo developers <developers@tarnelo.example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "raw DEM to ESRI ASCII grid converter")
+set(CPACK_PACKAGE_DESCRIPTION [=[
+Tarnelo turns a headerless raw digital elevation model (2-byte unsigned or
+4-byte signed little-endian samples, its frame size in a .txt file beside it)
+into an ESRI ASCII grid (.asc) that GIS software reads, georeferenced in UTM
+coordinates.
+
+The package holds the desktop program, tarnelo, and the batch converter,
+tarnelo-convert, which converts tile sets in parallel in flat memory, reads
+other sample types, byte orders and headers, and writes the coordinate system
+beside the grid as an ESRI .prj file through PROJ.]=])
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+# Dependencies dpkg-shlibdeps cannot see, so they are named here.
+set(tarnelo_depends)
+# PROJ is opened with dlopen only when a coordinate system is asked for, so no
+# binary links it. The package is the one holding the library the program
+# opens (core/CMakeLists.txt takes its name from the development link), with
+# the version bound that package declares for its users.
+find_program(TARNELO_DPKG_QUERY dpkg-query)
+mark_as_advanced(TARNELO_DPKG_QUERY)
+if(TARNELO_DPKG_QUERY AND TARNELO_PROJ_LINK)
+  get_filename_component(proj_dir "${TARNELO_PROJ_LINK}" DIRECTORY)
+  if(IS_SYMLINK "${TARNELO_PROJ_LINK}")
+    file(READ_SYMLINK "${TARNELO_PROJ_LINK}" proj_soname)
+    get_filename_component(proj_soname "${proj_soname}" NAME)
+  else()
+    get_filename_component(proj_soname "${TARNELO_PROJ_LINK}" NAME)
+  endif()
+  execute_process(COMMAND ${TARNELO_DPKG_QUERY} -S "${proj_dir}/${proj_soname}"
+                  OUTPUT_VARIABLE proj_owner RESULT_VARIABLE failed ERROR_QUIET)
+  if(NOT failed AND proj_owner MATCHES "^([^:,]+)")
+    set(proj_package ${CMAKE_MATCH_1})
+    # e.g. "libproj 25 libproj25 (>= 9.1.1)"
+    execute_process(COMMAND ${TARNELO_DPKG_QUERY} --control-show ${proj_package} shlibs
+                    OUTPUT_VARIABLE proj_shlibs ERROR_QUIET)
+    if(proj_shlibs MATCHES "[^\n ]+ [^\n ]+ (${proj_package} \\([^)\n]+\\))")
+      list(APPEND tarnelo_depends "${CMAKE_MATCH_1}")
+    else()
+      list(APPEND tarnelo_depends ${proj_package})
+    endif()
+  else()
+    message(WARNING "No Debian package holds ${proj_dir}/${proj_soname}; "
+                    "the package will not depend on PROJ")
+  endif()
+endif()
+if(TARNELO_BUILD_GUI)
+  # Qt finds its window system plugins at run time; without them the desktop
+  # program cannot open a window. Its dialogs were laid out for DejaVu Sans
+  # Condensed, which the form layer asks for.
+  list(APPEND tarnelo_depends qt6-qpa-plugins)
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-dejavu-extra)
+endif()
+list(JOIN tarnelo_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+
+include(CPack)
