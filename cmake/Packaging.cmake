@@ -16,6 +16,22 @@ other sample types, byte orders and headers, and writes the coordinate system
 beside the grid as an ESRI .prj file through PROJ.]=])
 set(CPACK_STRIP_FILES ON)
 
+# Debian asks every package for a changelog in its documentation folder: one
+# entry for this version, dated at configure time (SOURCE_DATE_EPOCH when set,
+# for builds that must repeat byte for byte). The project's history is its git log.
+string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+set(changelog ${PROJECT_BINARY_DIR}/changelog)
+file(WRITE ${changelog}
+     "tarnelo (${PROJECT_VERSION}) unstable; urgency=medium\n\n"
+     "  * Tarnelo ${PROJECT_VERSION}, built from its sources.\n\n"
+     " -- ${CPACK_PACKAGE_CONTACT}  ${changelog_date}\n")
+if(TARNELO_GZIP)
+  execute_process(COMMAND ${TARNELO_GZIP} -9 -n -c ${changelog}
+                  OUTPUT_FILE ${changelog}.gz COMMAND_ERROR_IS_FATAL ANY)
+endif()
+install(FILES ${changelog}${TARNELO_COMPRESSED_SUFFIX}
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tarnelo)
+
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -1,15 +1,17 @@
 # Installs the build into PREFIX and checks the tree, file by file.
-# Usage: cmake -DBUILD_DIR= -DPREFIX= -DVERSION= -DGUI=ON|OFF -DMANUAL_PAGE_SUFFIX=.gz|
+# Usage: cmake -DBUILD_DIR= -DPREFIX= -DVERSION= -DGUI=ON|OFF -DGZ=.gz|
 #              -DDESKTOP_FILE_VALIDATE= -P check_install.cmake
 
 # Every file, under the prefix, and nothing else: no libraries, no headers.
 set(cli_files
   bin/tarnelo-convert
-  share/man/man1/tarnelo-convert.1${MANUAL_PAGE_SUFFIX}
+  share/man/man1/tarnelo-convert.1${GZ}
   share/bash-completion/completions/tarnelo-convert
+  share/doc/tarnelo/changelog${GZ}
 )
 set(gui_files
   bin/tarnelo
+  share/man/man1/tarnelo.1${GZ}
   share/applications/tarnelo.desktop
   share/icons/hicolor/16x16/apps/tarnelo.png
   share/icons/hicolor/22x22/apps/tarnelo.png
@@ -64,20 +66,35 @@ if(NOT status EQUAL 0 OR NOT out STREQUAL "tarnelo-convert ${VERSION}\n")
        "expected \"tarnelo-convert ${VERSION}\"")
 endif()
 
-# The manual page carries the same version.
-set(page "${PREFIX}/share/man/man1/tarnelo-convert.1${MANUAL_PAGE_SUFFIX}")
-if(EXISTS "${page}")
-  if(MANUAL_PAGE_SUFFIX STREQUAL ".gz")
-    execute_process(COMMAND gzip -dc "${page}" OUTPUT_VARIABLE text RESULT_VARIABLE status)
+# The manual pages carry the same version.
+function(read_installed path out)
+  if(GZ STREQUAL ".gz")
+    execute_process(COMMAND gzip -dc "${PREFIX}/${path}" OUTPUT_VARIABLE text RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
-      fail("${page} is not gzip data")
+      set(text "")
     endif()
   else()
-    file(READ "${page}" text)
+    file(READ "${PREFIX}/${path}" text)
   endif()
-  string(REPLACE "." "\\." version_pattern "${VERSION}")
-  if(NOT text MATCHES "\n\\.TH TARNELO\\\\-CONVERT 1 [^\n]* \"Tarnelo ${version_pattern}\"")
-    fail("the manual page's .TH line does not name Tarnelo ${VERSION}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+string(REPLACE "." "\\." version_pattern "${VERSION}")
+foreach(path IN LISTS expected)
+  if(path MATCHES "^share/man/man1/(.*)\\.1${GZ}$" AND EXISTS "${PREFIX}/${path}")
+    string(TOUPPER "${CMAKE_MATCH_1}" title)
+    string(REPLACE "-" "\\\\-" title "${title}")
+    read_installed("${path}" text)
+    if(NOT text MATCHES "\n\\.TH ${title} 1 [^\n]* \"Tarnelo ${version_pattern}\"")
+      fail("${path}: no .TH line for ${title} naming Tarnelo ${VERSION}")
+    endif()
+  endif()
+endforeach()
+
+# The package's changelog names the version.
+if(EXISTS "${PREFIX}/share/doc/tarnelo/changelog${GZ}")
+  read_installed("share/doc/tarnelo/changelog${GZ}" text)
+  if(NOT text MATCHES "^tarnelo \\(${version_pattern}\\) ")
+    fail("share/doc/tarnelo/changelog${GZ} does not start with tarnelo (${VERSION})")
   endif()
 endif()
 
