@@ -78,6 +78,7 @@ struct Options {
   std::optional<std::string> srs;
   bool info = false;
   bool quiet = false;
+  bool noSync = false;
 };
 
 // A check of one option's text; its message follows the option's name.
@@ -221,6 +222,10 @@ void Declare(CLI::App& app, Options& o) {
   app.add_flag("--json", o.json, "with --info: one JSON object per INPUT, one a line")
       ->disable_flag_override();
   app.add_flag("-q,--quiet", o.quiet, "no progress bar")->disable_flag_override();
+  app.add_flag("--no-sync", o.noSync,
+               "do not wait for the outputs to reach the disk before they replace anything: "
+               "faster, but a power cut soon after may lose them")
+      ->disable_flag_override();
 }
 
 // What a run is asked to do, settled from the options before any file is
@@ -301,6 +306,7 @@ Job Settle(const Options& o, const std::string& input) {
                      " would replace the input file; choose another name");
   }
   if (o.unit) p.Unit = *UnitFromName(*o.unit);
+  p.SyncToDisk = !o.noSync;
 
   if (o.type) {
     p.Type = *SampleTypeFromName(*o.type);
@@ -331,7 +337,8 @@ Job Settle(const Options& o, const std::string& input) {
     job.frameGiven = true;
     job.frameSource = "--lines and --columns";
     std::error_code error;
-    job.writeFrameSizeFile = !o.info && !fromStandardInput &&
+    // A stream (standard input, "/dev/fd/N") has no folder to keep one in.
+    job.writeFrameSizeFile = !o.info && !NamesOpenStream(p.InputPath) &&
                              !std::filesystem::exists(p.FrameSizePath, error) && !error;
   } else if (fromStandardInput) {
     throw UsageError("- (standard input) has no frame-size file; give --lines and --columns");
@@ -544,7 +551,8 @@ int Convert(Job& job, const Console& console, const ConversionProgress& progress
   std::unique_ptr<AtomicOutputFile> projection;
   if (job.projection) {
     projection = std::make_unique<AtomicOutputFile>(ProjectionFileName(p.OutputPath),
-                                                    "coordinate system file");
+                                                    "coordinate system file",
+                                                    ReplaceOptions{.Sync = p.SyncToDisk});
     projection->Write(job.projection->data(), job.projection->size());
   }
   ConvertRawFile(p, progress, layout);
@@ -554,7 +562,7 @@ int Convert(Job& job, const Console& console, const ConversionProgress& progress
   // time is worth a warning, not a failed run.
   if (job.writeFrameSizeFile) {
     try {
-      WriteFrameSize(p.FrameSizePath, p.Frame);
+      WriteFrameSize(p.FrameSizePath, p.Frame, ReplaceOptions{.Sync = p.SyncToDisk});
     } catch (const ConversionError& error) {
       const std::string message = error.what();
       const std::string named = DescribeFile(p.FrameSizePath) + ": ";

@@ -351,7 +351,8 @@ void WriteAsciiGrid(const ConversionParameters& parameters, const IntGrid& grid,
     throw std::logic_error("WriteAsciiGrid called with a grid smaller than the frame");
   }
   GridSource source(grid);
-  AtomicOutputFile file(parameters.OutputPath, "output file");
+  AtomicOutputFile file(parameters.OutputPath, "output file",
+                        ReplaceOptions{.Sync = parameters.SyncToDisk});
   WriteDocument(file, parameters, source, progress, layout,
                 "writing output file " + DescribeFile(parameters.OutputPath) + " stopped");
   file.Commit();
@@ -364,7 +365,8 @@ void ConvertRawFile(const ConversionParameters& parameters, const ConversionProg
   if (parameters.ToStandardOutput) {
     sink = std::make_unique<StandardOutput>();
   } else {
-    sink = std::make_unique<AtomicOutputFile>(parameters.OutputPath, "output file");
+    sink = std::make_unique<AtomicOutputFile>(parameters.OutputPath, "output file",
+                                              ReplaceOptions{.Sync = parameters.SyncToDisk});
   }
   OutputSink& file = *sink;
   const std::string whatStopped = "conversion of raw file " + DescribeFile(parameters.InputPath) +

@@ -61,6 +61,8 @@ struct ConversionParameters {
   std::optional<double> NoData;
   // The no-data value the header declares, as typed; none: "-9999.9999".
   std::optional<std::string> NoDataValue;
+  // Outputs reach the disk before they replace anything (see ReplaceOptions).
+  bool SyncToDisk = true;
 
   // The header's corner and cell size come from XMin, YMin and PixelSize.
   void SetGeoreference(const GeoreferenceRecord& record);

@@ -50,9 +50,8 @@ std::optional<FrameSize> ReadFrameSize(const std::string& path, FrameSizeFileAbs
     if (!file.IsOpen()) {
       // Absent: the frame size has to be asked for. A file that is there but
       // cannot be opened says why, unless any failure counts as absence.
-      if (absence == FrameSizeFileAbsence::OnlyWhenMissing && file.OpenError() != ENOENT &&
-          file.OpenError() != ENOTDIR) {
-        RaiseFileError("open", "frame-size file", path, file.OpenError());
+      if (absence == FrameSizeFileAbsence::OnlyWhenMissing && !file.IsMissing()) {
+        file.RaiseOpenError();
       }
       return std::nullopt;
     }
@@ -71,10 +70,10 @@ std::optional<FrameSize> ReadFrameSize(const std::string& path, FrameSizeFileAbs
   return frame;
 }
 
-void WriteFrameSize(const std::string& path, FrameSize frame) {
+void WriteFrameSize(const std::string& path, FrameSize frame, ReplaceOptions options) {
   CheckFrameSize(frame, "the frame size for " + DescribeFile(path));
   const std::string content = IntToStr(frame.Lines) + "\r\n" + IntToStr(frame.Columns) + "\r\n";
-  AtomicOutputFile file(path, "frame-size file");
+  AtomicOutputFile file(path, "frame-size file", options);
   file.Write(content.data(), content.size());
   file.Commit();
 }

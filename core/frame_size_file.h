@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "output_file.h"
+
 namespace tarnelo {
 
 struct FrameSize {
@@ -44,6 +46,6 @@ std::optional<FrameSize> ReadFrameSize(
 
 // Writes a frame-size file (lines, then columns, CR LF after each), replacing
 // any earlier one only once it is complete.
-void WriteFrameSize(const std::string& path, FrameSize frame);
+void WriteFrameSize(const std::string& path, FrameSize frame, ReplaceOptions options = {});
 
 }  // namespace tarnelo

@@ -6,16 +6,45 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 
 #include "errors.h"
 #include "stop_request.h"
 
 namespace tarnelo {
 
+namespace {
+
+// What a file is when it is not a regular file, for messages.
+const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+}  // namespace
+
+bool NamesOpenStream(const std::string& path) {
+  const std::string_view name(path);
+  if (name == "/dev/stdin") return true;
+  for (const std::string_view folder : {"/dev/fd/", "/proc/self/fd/"}) {
+    if (name.substr(0, folder.size()) == folder && AllDigits(name.substr(folder.size()))) return true;
+  }
+  return false;
+}
+
 InputFile::InputFile(const std::string& path, const char* role, bool mustOpen)
     : path_(path), role_(role) {
+  // Non-blocking, so that a FIFO without a writer cannot hold the opening up.
   do {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   } while (fd_ < 0 && errno == EINTR && !StopRequested());
   if (fd_ < 0 && errno == EINTR) {
     throw ConversionCancelled(std::string("opening ") + role + " " + DescribeFile(path) +
@@ -23,10 +52,42 @@ InputFile::InputFile(const std::string& path, const char* role, bool mustOpen)
   }
   if (fd_ < 0) {
     openError_ = errno;
-    if (mustOpen) RaiseFileError("open", role_, path_, errno);
+    // A socket cannot be opened at all ("No such device or address"): say what it is.
+    struct stat info {};
+    if (openError_ == ENXIO && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+      notRegular_ = KindOf(info.st_mode);
+    }
+    if (mustOpen) RaiseOpenError();
     return;
   }
-  hasPositions_ = ::lseek(fd_, 0, SEEK_CUR) >= 0;
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) {
+    openError_ = errno;
+    ::close(fd_);
+    fd_ = -1;
+    if (mustOpen) RaiseOpenError();
+    return;
+  }
+  if (!S_ISREG(info.st_mode) && (S_ISDIR(info.st_mode) || !NamesOpenStream(path))) {
+    notRegular_ = KindOf(info.st_mode);
+    openError_ = EINVAL;
+    ::close(fd_);
+    fd_ = -1;
+    if (mustOpen) RaiseOpenError();
+    return;
+  }
+  // Reads wait for data in poll(), where a stop request is seen.
+  const int flags = ::fcntl(fd_, F_GETFL);
+  if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+  hasPositions_ = S_ISREG(info.st_mode) && ::lseek(fd_, 0, SEEK_CUR) >= 0;
+}
+
+void InputFile::RaiseOpenError() const {
+  if (!notRegular_.empty()) {
+    throw ConversionError(std::string("cannot read ") + role_ + " " + DescribeFile(path_) +
+                          ": it is " + notRegular_ + ", not a regular file");
+  }
+  RaiseFileError("open", role_, path_, openError_);
 }
 
 InputFile::~InputFile() {

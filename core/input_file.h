@@ -1,7 +1,11 @@
 // A file the core reads: every failure raises a ConversionError naming the
-// file and the operating system's reason.
+// file and the operating system's reason. Only regular files are read, so a
+// FIFO or device can neither block the opening nor feed endless bytes; the one
+// exception is a stream the process was handed already open (standard input,
+// "/dev/fd/N"), which the user chose to pipe in.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,7 +15,8 @@ namespace tarnelo {
 class InputFile {
  public:
   // `role` names the file in messages, e.g. "raw file". With `mustOpen`
-  // false a file that cannot be opened is no error: IsOpen() tells.
+  // false a file that cannot be opened (or is no regular file) is no error:
+  // IsOpen() tells, and RaiseOpenError() gives the error it would have been.
   InputFile(const std::string& path, const char* role, bool mustOpen = true);
   ~InputFile();
   InputFile(const InputFile&) = delete;
@@ -28,8 +33,12 @@ class InputFile {
   // alone, so several threads may read one file at once. Needs HasPositions().
   std::size_t ReadAt(void* data, std::size_t count, std::uint64_t offset) const;
   bool IsOpen() const { return fd_ >= 0; }
-  // Why a file opened without `mustOpen` could not be opened (errno); 0 if open.
+  // Why a file opened without `mustOpen` could not be opened (errno); 0 if
+  // open, EINVAL for a file that is not a regular file.
   int OpenError() const { return openError_; }
+  // True when a file that could not be opened is simply not there.
+  bool IsMissing() const { return openError_ == ENOENT || openError_ == ENOTDIR; }
+  [[noreturn]] void RaiseOpenError() const;
   const std::string& Path() const { return path_; }
   const char* Role() const { return role_; }
 
@@ -39,6 +48,11 @@ class InputFile {
   int fd_ = -1;
   bool hasPositions_ = false;
   int openError_ = 0;
+  std::string notRegular_;  // what the file is instead, when it is no regular file
 };
+
+// Paths that name a stream the process already holds open, which may be read
+// although they are no regular files: "/dev/stdin", "/dev/fd/N", "/proc/self/fd/N".
+bool NamesOpenStream(const std::string& path);
 
 }  // namespace tarnelo

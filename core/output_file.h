@@ -1,7 +1,8 @@
 // Replacing an output file safely: the new content goes to a temporary file
-// beside the target and is renamed over the target only in Commit(), so a
-// failed or interrupted write never leaves a half file and never destroys an
-// existing one.
+// beside the target and takes the target's name only in Commit(), so a failed
+// or interrupted write never leaves a half file and never destroys an
+// existing one. The temporary file has no name at all where the system allows
+// it, so even a killed process leaves nothing behind.
 #pragma once
 
 #include <cstddef>
@@ -17,12 +18,24 @@ class OutputSink {
   virtual void Commit() = 0;
 };
 
-// The finished file gets the permissions of any newly created file (the
-// umask applies). Without Commit() the temporary file is removed.
+struct ReplaceOptions {
+  // Flush the data and then the folder to the disk, so that a power cut right
+  // after Commit() keeps the new file. Off only where speed matters more.
+  bool Sync = true;
+  // A named temporary file even where an unnamed one is possible: the way
+  // taken on file systems without unnamed ones.
+  bool NamedTemporary = false;
+};
+
+// A target that exists must be a regular file the user may write; its mode,
+// and its owner and group where the process may set them, pass to the new
+// file. A symbolic link is followed as the kernel follows it, and the file it
+// leads to is replaced; the link stays. A name the folder cannot hold is
+// refused here, before any work. Without Commit() nothing is left.
 class AtomicOutputFile : public OutputSink {
  public:
   // `role` names the file in messages, e.g. "output file".
-  AtomicOutputFile(std::string target, const char* role);
+  AtomicOutputFile(std::string target, const char* role, ReplaceOptions options = {});
   ~AtomicOutputFile();
   AtomicOutputFile(const AtomicOutputFile&) = delete;
   AtomicOutputFile& operator=(const AtomicOutputFile&) = delete;
@@ -32,13 +45,27 @@ class AtomicOutputFile : public OutputSink {
   const std::string& Target() const { return target_; }
 
  private:
+  void ResolveTarget();
+  void CheckName();
+  void CreateTemporary();
+  void CreateNamedTemporary();
+  void KeepOwnerAndMode();
+  void PutInPlace();
   void Discard() noexcept;
   [[noreturn]] void Fail(const char* action, int errorNumber);
+  [[noreturn]] void Refuse(const std::string& reason);
 
-  std::string target_;
-  std::string temporary_;
+  std::string target_;    // as the caller named it, for messages
+  std::string resolved_;  // the file actually replaced (a link's target)
+  std::string folder_;    // resolved_'s folder, where the temporary file lives
+  std::string temporary_; // the named temporary file, if one
   const char* role_;
+  ReplaceOptions options_;
   int fd_ = -1;
+  bool replaces_ = false;  // whether resolved_ exists
+  unsigned oldMode_ = 0;
+  unsigned oldOwner_ = 0;
+  unsigned oldGroup_ = 0;
 };
 
 // Standard output, for a document that goes down a pipe: written as it

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <future>
 #include <thread>
 
 #include "support/sample_bytes.h"
@@ -49,27 +50,38 @@ TEST(Program, StopSignalsEndTheRunWithTheirStatusAndLeaveNothing) {
   for (const int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal);
     TempDir dir;
-    const std::string fifo = dir.File("dem_m4.raw");
+    const std::string fifo = dir.File("feed");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     WriteBytes(dir.File("out.asc"), "an earlier result");
+    // The program's standard input opens only once a writer is there, and
+    // the program starts only after that: the feeding needs its own thread.
+    std::promise<void> fed, done;
+    std::thread feeder([&] {
+      const int feed = open(fifo.c_str(), O_WRONLY);
+      const std::string half = Int32s(std::vector<std::int32_t>(5000, 7));
+      const bool written = feed >= 0 && write(feed, half.data(), half.size()) ==
+                                            static_cast<ssize_t>(half.size());
+      fed.set_value();
+      done.get_future().wait();
+      if (feed >= 0) close(feed);
+      EXPECT_TRUE(written);
+    });
     const auto run = RunProgram(
         {TARNELO_CONVERT, "-u", "cm", "--cellsize", "1", "--lines", "100", "--columns", "100",
-         "-o", dir.File("out"), fifo},
+         "-t", "i32", "-o", dir.File("out"), "-"},
         [&](pid_t child) {
-          // Opening the writing end waits for the program to open the other.
-          const int feed = open(fifo.c_str(), O_WRONLY);
-          ASSERT_GE(feed, 0);
-          const std::string half = Int32s(std::vector<std::int32_t>(5000, 7));
-          ASSERT_EQ(write(feed, half.data(), half.size()), static_cast<ssize_t>(half.size()));
+          fed.get_future().wait();
           usleep(200000);  // let it read and wait for more
           kill(child, signal);
           usleep(500000);
-          close(feed);
-        });
+          done.set_value();
+        },
+        {fifo});
+    feeder.join();
     EXPECT_EQ(run.exitCode, 128 + signal) << run.err;
     EXPECT_NE(run.err.find("stopped"), std::string::npos) << run.err;
     EXPECT_EQ(ReadBytes(dir.File("out.asc")), "an earlier result");
-    EXPECT_EQ(dir.Listing(), "dem_m4.raw out.asc") << "no temporary file, no frame-size file";
+    EXPECT_EQ(dir.Listing(), "feed out.asc") << "no temporary file, no frame-size file";
   }
 }
 

@@ -261,7 +261,7 @@ TEST_F(AsciiGrid, LongLinesCrossTheBufferBoundaries) {
   EXPECT_EQ(text.substr(body), expectedLine + "\r\n" + expectedLine + "\r\n");
 }
 
-TEST_F(AsciiGrid, ReplacesAnExistingFileWithOrdinaryPermissions) {
+TEST_F(AsciiGrid, ReplacesAnExistingFileKeepingItsPermissions) {
   SetGrid({{1}}, 1);
   state.ScaleDivisor = LengthUnit::Metre;
   WriteBytes(dir.File("result.asc"), "an older result that is much longer than the new one");
@@ -272,7 +272,7 @@ TEST_F(AsciiGrid, ReplacesAnExistingFileWithOrdinaryPermissions) {
   EXPECT_EQ(text.substr(text.size() - 11), "1.000000\t\r\n");
   struct stat info {};
   ASSERT_EQ(stat(dir.File("result.asc").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0644u) << "the umask decides, not the temporary file";
+  EXPECT_EQ(info.st_mode & 0777, 0600u) << "a private result stays private";
   EXPECT_EQ(dir.Listing(), "result.asc");
 }
 

@@ -131,14 +131,15 @@ TEST_F(FrameSizeFile, OnlyAMissingFileIsAbsentWhenAsked) {
 }
 
 TEST_F(FrameSizeFile, OnlyAShortPrefixIsRead) {
-  // An endless file is refused at once instead of filling the memory...
+  // An endless device is no frame-size file: refused unopened, not read...
   ASSERT_EQ(symlink("/dev/zero", dir.File("zero.txt").c_str()), 0);
+  EXPECT_FALSE(ReadFrameSize(dir.File("zero.txt"))) << "the desktop program asks instead";
   try {
-    ReadFrameSize(dir.File("zero.txt"));
+    ReadFrameSize(dir.File("zero.txt"), FrameSizeFileAbsence::OnlyWhenMissing);
     ADD_FAILURE() << "no error";
   } catch (const ConversionError& e) {
-    EXPECT_NE(std::string(e.what()).find("does not begin with two integers"), std::string::npos)
-        << e.what();
+    EXPECT_EQ(std::string(e.what()), "cannot read frame-size file \"" + dir.File("zero.txt") +
+                                         "\": it is a character device, not a regular file");
   }
   // ...and whatever follows the two integers is never read.
   WriteBytes(dir.File("long.txt"), "480\r\n640\r\n" + std::string(1 << 20, 'x'));

@@ -20,6 +20,7 @@
 namespace tarnelo {
 namespace {
 
+using testing::PipeFeed;
 using testing::TempDir;
 using testing::WriteBytes;
 
@@ -326,18 +327,8 @@ TEST_F(FrameSuggestionFiles, EqualSamplesSuggestNothing) {
 }
 
 TEST_F(FrameSuggestionFiles, APipeSuggestsNothing) {
-  const std::string fifo = dir.File("dem.fifo");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  // A reader and a writer of our own let the opening proceed at once.
-  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(reader, 0);
-  const int writer = open(fifo.c_str(), O_WRONLY);
-  ASSERT_GE(writer, 0);
-  const std::string bytes = TerrainBytes({20, 20}, kI16);
-  ASSERT_EQ(write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  EXPECT_TRUE(SuggestFrameSizes(fifo, kI16, ByteOrder::Little, 0).empty());
-  close(writer);
-  close(reader);
+  PipeFeed feed(TerrainBytes({20, 20}, kI16));
+  EXPECT_TRUE(SuggestFrameSizes(feed.Path(), kI16, ByteOrder::Little, 0).empty());
 }
 
 TEST_F(FrameSuggestionFiles, AMissingFileIsAnError) {

@@ -2,6 +2,7 @@
 // by any number of threads.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <thread>
 #include <vector>
@@ -16,6 +17,7 @@ namespace tarnelo {
 namespace {
 
 using testing::Int32s;
+using testing::PipeFeed;
 using testing::TempDir;
 using testing::UInt16s;
 using testing::WriteBytes;
@@ -118,10 +120,13 @@ TEST_F(RawLoader, AnInputThatCannotBeOpenedIsReported) {
 }
 
 TEST_F(RawLoader, AGridThatDoesNotFitInMemoryIsAnError) {
-  // A device has no length, so only memory limits the frame.
-  const int code = testing::RunInChild([] {
+  // A sparse file as long as the frame needs, so only memory limits it.
+  const std::string raw = dir.File("huge.raw");
+  WriteBytes(raw, "");
+  ASSERT_EQ(truncate(raw.c_str(), off_t{800000000}), 0);
+  const int code = testing::RunInChild([&] {
     ConversionState state;
-    state.InputPath = "/dev/zero";
+    state.InputPath = raw;
     state.LineCount = 2;
     state.ColumnCount = 100000000;  // 400 MB a line of 4-byte samples
     testing::LimitAddressSpace(std::size_t{64} << 20);
@@ -232,30 +237,24 @@ TEST_F(RawSampleReading, AnyPartFromAnyThreadDecodesInPlace) {
 TEST_F(RawSampleReading, APipeIsReadInOrderWhateverThreadAsks) {
   // A pipe has no positions: the reads must wait for one another's turn.
   for (SampleType type : {SampleType::UInt16, SampleType::Int32}) {
-    const std::string fifo = dir.File(BytesPerSample(type) == 2 ? "two.fifo" : "four.fifo");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const std::string bytes = FileOf(type);
-    std::thread feeder([&] { WriteBytes(fifo, bytes); });
-    ReadAll(fifo, type, 3, 11);
-    feeder.join();
+    SCOPED_TRACE(BytesPerSample(type));
+    PipeFeed feed(FileOf(type));
+    ReadAll(feed.Path(), type, 3, 11);
   }
 }
 
 TEST_F(RawSampleReading, APipeThatEndsEarlyFailsEveryLaterRead) {
-  const std::string fifo = dir.File("short.fifo");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  std::thread feeder([&] { WriteBytes(fifo, Int32s({1, 2, 3})); });
-  RawSampleReader reader(fifo, {2, 2}, SampleType::Int32);
+  PipeFeed feed(Int32s({1, 2, 3}));
+  RawSampleReader reader(feed.Path(), {2, 2}, SampleType::Int32);
   std::int32_t out[2];
   try {
     reader.Read(0, 2, out);
     reader.Read(2, 2, out);
     FAIL() << "no error";
   } catch (const ConversionError& e) {
-    EXPECT_EQ(std::string(e.what()), "raw file \"" + fifo +
+    EXPECT_EQ(std::string(e.what()), "raw file \"" + feed.Path() +
                                          "\" ended in line 1 while it was read; was it changed meanwhile?");
   }
-  feeder.join();
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ namespace {
 using testing::Int32s;
 using testing::ReadBytes;
 using testing::RunInChild;
+using testing::PipeFeed;
 using testing::TempDir;
 using testing::UInt16s;
 using testing::WriteBytes;
@@ -200,22 +201,19 @@ TEST_F(WritingPipeline, AFailedWriteKeepsTheEarlierOutput) {
 TEST_F(WritingPipeline, AReadThatFailsInATaskFailsTheRunAndLeavesNoOutput) {
   // A pipe is not size-checked beforehand, so it can end while the tasks
   // read it; the read is in the middle of line 150 of 200.
-  const std::string fifo = dir.File("dem.fifo");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  PipeFeed feed(Int32s(Samples(150 * 100 + 50, SampleType::Int32)));
   WriteBytes(dir.File("out.asc"), "an earlier result");
   ConversionParameters p = Parameters({200, 100}, SampleType::Int32, LengthUnit::Centimetre);
-  p.InputPath = fifo;
-  std::thread feeder([&] { WriteBytes(fifo, Int32s(Samples(150 * 100 + 50, SampleType::Int32))); });
+  p.InputPath = feed.Path();
   try {
     ConvertRawFile(p, {}, {1000, 70, 3});
     ADD_FAILURE() << "no error";
   } catch (const ConversionError& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "raw file \"" + fifo + "\" ended in line 150 while it was read; was it changed meanwhile?");
+    EXPECT_EQ(std::string(error.what()), "raw file \"" + feed.Path() +
+                                             "\" ended in line 150 while it was read; was it changed meanwhile?");
   }
-  feeder.join();
   EXPECT_EQ(ReadBytes(p.OutputPath), "an earlier result");
-  EXPECT_EQ(dir.Listing(), "dem.fifo out.asc") << "no temporary file left";
+  EXPECT_EQ(dir.Listing(), "out.asc") << "no temporary file left";
 }
 
 // Samples of any type as the file holds them: `order`, after `skip` bytes.

@@ -53,6 +53,30 @@ std::string ReadBytes(const std::string& path) {
 
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
+PipeFeed::PipeFeed(std::string bytes) {
+  int ends[2];
+  if (pipe(ends) != 0) throw std::runtime_error("cannot create a pipe");
+  // A reader that stops early must end the feeding with an error, not a signal.
+  std::signal(SIGPIPE, SIG_IGN);
+  readEnd_ = ends[0];
+  path_ = "/dev/fd/" + std::to_string(readEnd_);
+  feeder_ = std::thread([writeEnd = ends[1], bytes = std::move(bytes)] {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t put = write(writeEnd, bytes.data() + done, bytes.size() - done);
+      if (put <= 0) break;
+      done += static_cast<std::size_t>(put);
+    }
+    close(writeEnd);
+  });
+}
+
+PipeFeed::~PipeFeed() {
+  // With every reading end closed, a feeder still writing gets EPIPE and ends.
+  close(readEnd_);
+  feeder_.join();
+}
+
 int RunInChild(const std::function<int()>& body) {
   const pid_t child = fork();
   if (child == 0) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace tarnelo::testing {
 
@@ -27,6 +28,22 @@ class TempDir {
 void WriteBytes(const std::string& path, const std::string& bytes);
 std::string ReadBytes(const std::string& path);
 bool Exists(const std::string& path);
+
+// A pipe fed with `bytes` by a thread of its own, named by the path a process
+// gives to a stream it holds open ("/dev/fd/N"), the way a shell passes one.
+class PipeFeed {
+ public:
+  explicit PipeFeed(std::string bytes);
+  ~PipeFeed();
+  PipeFeed(const PipeFeed&) = delete;
+  PipeFeed& operator=(const PipeFeed&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  int readEnd_ = -1;
+  std::string path_;
+  std::thread feeder_;
+};
 
 // Runs `body` in a forked child and returns its exit code (or 128 + the
 // signal that ended it). For tests that must change process limits, such as

@@ -1,0 +1,187 @@
+#include "output_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <functional>
+#include <string>
+
+#include "errors.h"
+#include "support/temp_dir.h"
+
+namespace tarnelo {
+namespace {
+
+using testing::ReadBytes;
+using testing::RunInChild;
+using testing::TempDir;
+using testing::WriteBytes;
+
+// Both ways of making the temporary file: unnamed, and named where the file
+// system has no unnamed ones.
+class ReplacingAFile : public ::testing::TestWithParam<bool> {
+ protected:
+  ReplaceOptions Options() const {
+    ReplaceOptions options;
+    options.NamedTemporary = GetParam();
+    return options;
+  }
+  void Replace(const std::string& target, const std::string& content) {
+    AtomicOutputFile file(target, "output file", Options());
+    file.Write(content.data(), content.size());
+    file.Commit();
+  }
+  static unsigned ModeOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+  }
+  TempDir dir;
+};
+
+TEST_P(ReplacingAFile, KeepsTheModeAndOwnerOfTheFileItReplaces) {
+  const mode_t mask = umask(022);
+  Replace(dir.File("new.asc"), "new");
+  EXPECT_EQ(ModeOf(dir.File("new.asc")), 0644u) << "a new file: the umask decides";
+  for (const unsigned mode : {0600u, 0640u, 0664u, 0604u}) {
+    WriteBytes(dir.File("old.asc"), "an older result that is longer");
+    ASSERT_EQ(chmod(dir.File("old.asc").c_str(), mode), 0);
+    Replace(dir.File("old.asc"), "new");
+    EXPECT_EQ(ModeOf(dir.File("old.asc")), mode);
+    EXPECT_EQ(ReadBytes(dir.File("old.asc")), "new");
+  }
+  umask(mask);
+  if (geteuid() == 0) {
+    // Only a process that may give files away can keep another user's owner.
+    ASSERT_EQ(chown(dir.File("old.asc").c_str(), 65534, 65534), 0);
+    Replace(dir.File("old.asc"), "newer");
+    struct stat info {};
+    ASSERT_EQ(stat(dir.File("old.asc").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+    EXPECT_EQ(ReadBytes(dir.File("old.asc")), "newer");
+  }
+  EXPECT_EQ(dir.Listing(), "new.asc old.asc");
+}
+
+TEST_P(ReplacingAFile, FollowsASymbolicLinkAndKeepsIt) {
+  ASSERT_EQ(mkdir(dir.File("results").c_str(), 0755), 0);
+  WriteBytes(dir.File("results/dem.asc"), "old");
+  ASSERT_EQ(symlink("results/dem.asc", dir.File("latest.asc").c_str()), 0);
+  Replace(dir.File("latest.asc"), "new");
+  struct stat link {};
+  ASSERT_EQ(lstat(dir.File("latest.asc").c_str(), &link), 0);
+  EXPECT_TRUE(S_ISLNK(link.st_mode)) << "the link stays a link";
+  EXPECT_EQ(ReadBytes(dir.File("results/dem.asc")), "new");
+  EXPECT_EQ(dir.Listing(), "latest.asc results");
+}
+
+// Faults found when the file is set up, before any content is made; each
+// leaves the folder as it was.
+struct Refusal {
+  const char* name;
+  std::function<void(const TempDir&)> setUp;
+  const char* target;
+  std::string message;  // after "cannot ... output file "<target>": "
+};
+
+TEST_P(ReplacingAFile, RefusesBeforeAnyWorkAndLeavesEverythingAsItWas) {
+  const Refusal refusals[] = {
+      {"read-only target",
+       [](const TempDir& d) {
+         WriteBytes(d.File("out.asc"), "kept");
+         chmod(d.File("out.asc").c_str(), 0444);
+       },
+       "out.asc", "replace output file \"%\": it is read-only"},
+      {"link to a missing file",
+       [](const TempDir& d) { symlink("nowhere/out.asc", d.File("out.asc").c_str()); }, "out.asc",
+       "replace output file \"%\": it is a symbolic link to a missing file"},
+      {"folder", [](const TempDir& d) { mkdir(d.File("out.asc").c_str(), 0755); }, "out.asc",
+       "replace output file \"%\": it is a folder, not a regular file"},
+      {"FIFO", [](const TempDir& d) { mkfifo(d.File("out.asc").c_str(), 0600); }, "out.asc",
+       "replace output file \"%\": it is a FIFO (named pipe), not a regular file"},
+      {"link to a device",
+       [](const TempDir& d) { symlink("/dev/null", d.File("out.asc").c_str()); }, "out.asc",
+       "replace output file \"%\": it is a character device, not a regular file"},
+      {"name too long", [](const TempDir&) {}, nullptr,
+       "create output file \"%\": File name too long"},
+      {"missing folder", [](const TempDir&) {}, "none/out.asc",
+       "create output file \"%\": No such file or directory"},
+  };
+  for (const Refusal& refusal : refusals) {
+    SCOPED_TRACE(refusal.name);
+    TempDir here;
+    refusal.setUp(here);
+    const std::string listing = here.Listing();
+    const std::string target =
+        here.File(refusal.target ? refusal.target : std::string(300, 'n') + ".asc");
+    std::string expected = "cannot " + refusal.message;
+    expected.replace(expected.find('%'), 1, target);
+    try {
+      AtomicOutputFile file(target, "output file", Options());
+      ADD_FAILURE() << "no error";
+    } catch (const ConversionError& e) {
+      EXPECT_EQ(std::string(e.what()), expected);
+    }
+    EXPECT_EQ(here.Listing(), listing);
+  }
+  // A folder the user may not write: seen only by a user the system does not
+  // let through anyway.
+  ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+  const int code = RunInChild([&] {
+    if (geteuid() == 0 && setuid(65534) != 0) return 1;
+    try {
+      AtomicOutputFile file(dir.File("out.asc"), "output file", Options());
+      return 2;
+    } catch (const ConversionError& e) {
+      return std::string(e.what()) ==
+                     "cannot create output file \"" + dir.File("out.asc") + "\": Permission denied"
+                 ? 0
+                 : 3;
+    }
+  });
+  EXPECT_EQ(code, 0) << "2: no error; 3: another message";
+  EXPECT_EQ(dir.Listing(), "");
+}
+
+TEST_P(ReplacingAFile, UncommittedLeavesNothing) {
+  WriteBytes(dir.File("out.asc"), "old");
+  {
+    AtomicOutputFile file(dir.File("out.asc"), "output file", Options());
+    file.Write("new", 3);
+  }
+  {
+    AtomicOutputFile file(dir.File("fresh.asc"), "output file", Options());
+    file.Write("new", 3);
+  }
+  EXPECT_EQ(ReadBytes(dir.File("out.asc")), "old");
+  EXPECT_EQ(dir.Listing(), "out.asc");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ReplacingAFile, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Named" : "Unnamed"; });
+
+TEST(ReplacingAFileUnnamed, AKilledProcessLeavesNothing) {
+  TempDir dir;
+  WriteBytes(dir.File("out.asc"), "old");
+  const int code = RunInChild([&] {
+    AtomicOutputFile replacing(dir.File("out.asc"), "output file");
+    AtomicOutputFile creating(dir.File("new.asc"), "output file");
+    const std::string block(1 << 20, 'x');
+    for (int i = 0; i < 8; ++i) {
+      replacing.Write(block.data(), block.size());
+      creating.Write(block.data(), block.size());
+    }
+    std::raise(SIGKILL);
+    return 1;
+  });
+  EXPECT_EQ(code, 128 + SIGKILL);
+  EXPECT_EQ(ReadBytes(dir.File("out.asc")), "old");
+  EXPECT_EQ(dir.Listing(), "out.asc") << "no temporary file, no half file";
+}
+
+}  // namespace
+}  // namespace tarnelo
