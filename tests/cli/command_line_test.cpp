@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -151,6 +153,8 @@ struct RefusalCase {
   const char* message;
   const char* frameSizeFile = "2\r\n3\r\n";  // of site_m4.raw; null: none
   std::optional<std::string> rawBytes = {};  // none: the 24 good bytes
+  // Makes what the case needs in the test's folder, once the files are there.
+  std::function<void(const TempDir&)> setUp = {};
 };
 
 class Refusals : public CommandLine, public ::testing::WithParamInterface<RefusalCase> {};
@@ -161,9 +165,14 @@ TEST_P(Refusals, NameTheFaultAndWriteNothing) {
   else std::remove(Path("site_m4.txt").c_str());
   if (c.rawBytes) WriteBytes(Path("site_m4.raw"), *c.rawBytes);
   WriteBytes(Path("result.asc"), "an earlier result");
+  if (c.setUp) c.setUp(dir);
   const std::string before = dir.Listing();
 
+  // A case that hangs (a FIFO waiting for a writer) ends the test run with
+  // SIGALRM instead of holding it up for ever.
+  alarm(60);
   EXPECT_EQ(Run(c.arguments), c.exitCode);
+  alarm(0);
   const std::string message = err.str();
   EXPECT_TRUE(message.starts_with("tarnelo-convert: ")) << message;
   EXPECT_NE(message.find(c.message), std::string::npos) << message;
@@ -171,7 +180,7 @@ TEST_P(Refusals, NameTheFaultAndWriteNothing) {
   EXPECT_EQ(out.str(), "");
   EXPECT_EQ(dir.Listing(), before);
   EXPECT_EQ(ReadBytes(Path("result.asc")), "an earlier result");
-  if (c.frameSizeFile) {
+  if (c.frameSizeFile && !c.setUp) {
     EXPECT_EQ(ReadBytes(Path("site_m4.txt")), c.frameSizeFile);
   }
 }
@@ -280,6 +289,32 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"UnwritableOutput",
                     {"-u", "cm", "--cellsize", "30", "-o", "@no/such/folder/result", "@site_m4.raw"}, 1,
                     "cannot create output file \""},
+        // Files that are no regular files are refused unopened or unread, and
+        // nothing waits for a FIFO's writer.
+        RefusalCase{"RawFileIsAFifo", With({}), 1,
+                    "site_m4.raw\": it is a FIFO (named pipe), not a regular file", "2\r\n3\r\n", {},
+                    [](const TempDir& d) {
+                      std::remove(d.File("site_m4.raw").c_str());
+                      mkfifo(d.File("site_m4.raw").c_str(), 0600);
+                    }},
+        RefusalCase{"FrameSizeFileIsAFifo", With({}), 1,
+                    "site_m4.txt\": it is a FIFO (named pipe), not a regular file", nullptr, {},
+                    [](const TempDir& d) { mkfifo(d.File("site_m4.txt").c_str(), 0600); }},
+        RefusalCase{"RawFileLinkedToADevice", With({"--lines", "2", "--columns", "3"}, "@zero_m4.raw"),
+                    1, "zero_m4.raw\": it is a character device, not a regular file", nullptr, {},
+                    [](const TempDir& d) { symlink("/dev/zero", d.File("zero_m4.raw").c_str()); }},
+        RefusalCase{"FrameSizeFileLinkedToADevice", With({}), 1,
+                    "site_m4.txt\": it is a character device, not a regular file", nullptr, {},
+                    [](const TempDir& d) { symlink("/dev/zero", d.File("site_m4.txt").c_str()); }},
+        RefusalCase{"RawFileIsAFolderEvenForAnEmptyFrame",
+                    With({"--lines", "0", "--columns", "5"}, "@sub_m4.raw"), 1,
+                    "sub_m4.raw\": it is a folder, not a regular file", nullptr, {},
+                    [](const TempDir& d) { mkdir(d.File("sub_m4.raw").c_str(), 0755); }},
+        RefusalCase{"ReadOnlyOutput", With({}), 1, "result.asc\": it is read-only", "2\r\n3\r\n", {},
+                    [](const TempDir& d) { chmod(d.File("result.asc").c_str(), 0444); }},
+        RefusalCase{"OutputNameTooLong",
+                    {"-u", "cm", "--cellsize", "30", "-o", "@" + std::string(300, 'n'), "@site_m4.raw"},
+                    1, "nnn.asc\": File name too long"},
         // A given frame size that does not fit writes no frame-size file either.
         RefusalCase{"GivenFrameTooLarge", With({"--lines", "3", "--columns", "3"}), 1,
                     "is too short: it holds 24 bytes", nullptr}),
@@ -441,6 +476,35 @@ TEST_F(CommandLine, SeveralInputsGoToTheFolderAndAFailureStopsNoOther) {
   EXPECT_EQ(ReadBytes(Path("out/b_m4.asc")), ReadBytes(Path("single.asc")));
   EXPECT_EQ(dir.Listing(), "b_m4.raw b_m4.txt out short_m4.raw short_m4.txt single.asc site_m4.raw "
                            "site_m4.txt");
+}
+
+// What a replaced output leaves on disk: the old file's mode, a link still a
+// link to the new content; --no-sync changes nothing of it.
+TEST_F(CommandLine, ReplacingAnOutputKeepsItsModeAndItsLink) {
+  ASSERT_EQ(Run({"-u", "cm", "--cellsize", "30", "-o", "@first", "@site_m4.raw"}), kExitSuccess);
+  const std::string grid = ReadBytes(Path("first.asc"));
+  ASSERT_EQ(mkdir(Path("results").c_str(), 0755), 0);
+  for (const bool sync : {true, false}) {
+    SCOPED_TRACE(sync ? "synced" : "--no-sync");
+    WriteBytes(Path("private.asc"), "old");
+    ASSERT_EQ(chmod(Path("private.asc").c_str(), 0600), 0);
+    WriteBytes(Path("results/shared.asc"), "old");
+    std::remove(Path("latest.asc").c_str());
+    ASSERT_EQ(symlink("results/shared.asc", Path("latest.asc").c_str()), 0);
+    for (const char* output : {"@private", "@latest"}) {
+      std::vector<std::string> arguments = {"-u", "cm", "--cellsize", "30", "-o", output, "@site_m4.raw"};
+      if (!sync) arguments.insert(arguments.begin(), "--no-sync");
+      ASSERT_EQ(Run(arguments), kExitSuccess) << err.str();
+    }
+    struct stat info {};
+    ASSERT_EQ(stat(Path("private.asc").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(ReadBytes(Path("private.asc")), grid);
+    ASSERT_EQ(lstat(Path("latest.asc").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(ReadBytes(Path("results/shared.asc")), grid);
+    EXPECT_EQ(dir.Listing(), "first.asc latest.asc private.asc results site_m4.raw site_m4.txt");
+  }
 }
 
 TEST_F(CommandLine, AFrameSizeFileThatCannotBeOpenedSaysWhy) {

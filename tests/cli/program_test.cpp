@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -45,9 +46,9 @@ TEST(Program, ExitCodesAndStreams) {
 
 // A signal during a run whose raw file stays silent (a pipe fed half-way):
 // the run ends at once with the shell's status for the signal, and nothing
-// of its output is left.
+// of its output is left, not even when the process is killed outright.
 TEST(Program, StopSignalsEndTheRunWithTheirStatusAndLeaveNothing) {
-  for (const int signal : {SIGINT, SIGTERM}) {
+  for (const int signal : {SIGINT, SIGTERM, SIGKILL}) {
     SCOPED_TRACE(signal);
     TempDir dir;
     const std::string fifo = dir.File("feed");
@@ -79,10 +80,55 @@ TEST(Program, StopSignalsEndTheRunWithTheirStatusAndLeaveNothing) {
         {fifo});
     feeder.join();
     EXPECT_EQ(run.exitCode, 128 + signal) << run.err;
-    EXPECT_NE(run.err.find("stopped"), std::string::npos) << run.err;
+    if (signal != SIGKILL) {
+      EXPECT_NE(run.err.find("stopped"), std::string::npos) << run.err;
+    }
     EXPECT_EQ(ReadBytes(dir.File("out.asc")), "an earlier result");
     EXPECT_EQ(dir.Listing(), "feed out.asc") << "no temporary file, no frame-size file";
   }
+}
+
+// Waits until `child` has ended, without collecting it; false if it has not
+// ended within `seconds`, and then it is killed.
+bool EndsWithin(pid_t child, int seconds) {
+  for (int waited = 0; waited < seconds * 20; ++waited) {
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid == child) {
+      return true;
+    }
+    usleep(50000);
+  }
+  kill(child, SIGKILL);
+  return false;
+}
+
+// An output name the folder cannot hold is refused before anything is read:
+// here the raw samples would never come.
+TEST(Program, AnImpossibleOutputNameIsRefusedBeforeAnyWork) {
+  TempDir dir;
+  const std::string fifo = dir.File("feed");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::promise<void> done;
+  std::thread feeder([&] {
+    const int feed = open(fifo.c_str(), O_WRONLY);
+    done.get_future().wait();
+    if (feed >= 0) close(feed);
+  });
+  const std::string name = dir.File(std::string(300, 'n'));
+  const auto run = RunProgram(
+      {TARNELO_CONVERT, "-u", "cm", "--cellsize", "1", "--lines", "100", "--columns", "100", "-t",
+       "i32", "-o", name, "-"},
+      [&](pid_t child) {
+        EXPECT_TRUE(EndsWithin(child, 30)) << "it waited for the samples";
+        done.set_value();
+      },
+      {fifo});
+  feeder.join();
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "tarnelo-convert: cannot create output file \"" + name +
+                         ".asc\": File name too long\n");
+  EXPECT_EQ(dir.Listing(), "feed");
 }
 
 // Pipes: the grid to standard output is the file's bytes; the raw file from
