@@ -7,6 +7,11 @@
 # the README. Run by hand: it takes minutes and wants a quiet machine, so CI
 # never runs it. Needs no display.
 #
+# Both front ends flush every output to the disk by default; so does dd
+# conv=fsync, against which the default is weighed. tarnelo-convert --no-sync
+# is weighed against plain dd and against gdal_translate, which do not flush;
+# the default against --no-sync gives what the flushing costs.
+#
 # The centimetre table has three more rows, timed in the same rounds, for
 # what fewer decimals and float samples cost: tarnelo-convert --decimals 3,
 # and tarnelo-convert --type f32 -u m and gdal_translate on float32_m, the
@@ -78,13 +83,13 @@ yll=2000000
 cell=30
 # Slow programs take part in this many rounds at most.
 slow_rounds=$((runs < 3 ? runs : 3))
-programs=(tarnelo-convert desktop gdal_translate naive-fprintf dd)
+programs=(tarnelo-convert tarnelo-convert-no-sync desktop gdal_translate naive-fprintf dd dd-fsync)
 # The centimetre DEM's rounds also time --decimals 3 and the float32_m runs,
 # so that their ratios to tarnelo-convert's default run compare runs of the
 # same round.
 f32_name=float32_m
-cm_programs=(tarnelo-convert tarnelo-convert-d3 tarnelo-convert-f32 desktop gdal_translate
-             gdal_translate-f32 naive-fprintf dd)
+cm_programs=(tarnelo-convert tarnelo-convert-no-sync tarnelo-convert-d3 tarnelo-convert-f32 desktop
+             gdal_translate gdal_translate-f32 naive-fprintf dd dd-fsync)
 
 # The ESRI header GDAL reads the raw file through: same frame, corner and
 # cell size as ours (its ULXMAP/ULYMAP are the centre of the upper-left cell).
@@ -112,6 +117,10 @@ command_of() {  # PROGRAM
       cmd=("$convert" -q --bytes "$bytes" --lines "$side" --columns "$side" -u "$unit"
            --cellsize "$cell" --xll "$xll" --yll "$yll" -o "out_convert_$name.asc" "$raw")
       out=("out_convert_$name.asc") ;;
+    tarnelo-convert-no-sync)
+      cmd=("$convert" -q --no-sync --bytes "$bytes" --lines "$side" --columns "$side" -u "$unit"
+           --cellsize "$cell" --xll "$xll" --yll "$yll" -o "out_convert_ns_$name.asc" "$raw")
+      out=("out_convert_ns_$name.asc") ;;
     tarnelo-convert-d3)
       cmd=("$convert" -q --bytes "$bytes" --lines "$side" --columns "$side" -u "$unit"
            --cellsize "$cell" --xll "$xll" --yll "$yll" --decimals 3 -o "out_convert_d3_$name.asc" "$raw")
@@ -139,6 +148,10 @@ command_of() {  # PROGRAM
       cmd=(dd if=/dev/zero "of=out_dd_$name" bs=1M "count=$output_bytes" iflag=count_bytes
            status=none)
       out=("out_dd_$name") ;;
+    dd-fsync)
+      cmd=(dd if=/dev/zero "of=out_ddsync_$name" bs=1M "count=$output_bytes" iflag=count_bytes
+           conv=fsync status=none)
+      out=("out_ddsync_$name") ;;
   esac
 }
 
@@ -195,7 +208,8 @@ report="$data/report.md"
 {
   echo "Machine: $(nproc) cores ($(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)), $(awk '/MemTotal/ { printf "%.0f GB", $2 / 1048576 }' /proc/meminfo) RAM;" \
        "$(gdal_translate --version); $(date -u +%Y-%m-%d);" \
-       "outputs on $(df --output=fstype . | tail -n 1 | tr -d ' '), none of the programs syncs;" \
+       "outputs on $(df --output=fstype . | tail -n 1 | tr -d ' ');" \
+       "tarnelo-convert (by default), the desktop path and dd conv=fsync flush their output to the disk, the others do not;" \
        "1-minute load average at the start $(cut -d ' ' -f 1 /proc/loadavg)."
   echo
 } >"$report"
@@ -219,6 +233,10 @@ run_case() {  # NAME TYPE BITS PIXELTYPE UNIT DIVISOR SUFFIX [PROGRAM...]
     measured_run "$program"
     if [ "$program" = tarnelo-convert ]; then output_bytes=$(stat -c %s "out_convert_$name.asc"); fi
   done
+  cmp -s "out_convert_$name.asc" "out_convert_ns_$name.asc" \
+    || { echo "compare.sh: --no-sync changed tarnelo-convert's output" >&2; exit 1; }
+  [ "$(stat -c %s "out_ddsync_$name")" = "$output_bytes" ] \
+    || { echo "compare.sh: dd conv=fsync wrote another number of bytes than tarnelo-convert" >&2; exit 1; }
   cmp -s "out_convert_$name.asc" "out_desktop_$name.asc" \
     || { echo "compare.sh: the desktop path's output differs from tarnelo-convert's" >&2; exit 1; }
   cmp -s "out_convert_$name.asc" "out_naive_$name.asc" \
@@ -295,6 +313,8 @@ run_case() {  # NAME TYPE BITS PIXELTYPE UNIT DIVISOR SUFFIX [PROGRAM...]
       label["gdal_translate"] = "gdal_translate"
       label["naive-fprintf"] = "naive-fprintf"
       label["dd"] = "dd"
+      label["dd-fsync"] = "dd conv=fsync"
+      label["tarnelo-convert-no-sync"] = "tarnelo-convert --no-sync"
       label["tarnelo-convert-d3"] = "tarnelo-convert --decimals 3"
       label["tarnelo-convert-f32"] = "tarnelo-convert --type f32 -u m, " f32_name
       label["gdal_translate-f32"] = "gdal_translate, " f32_name
@@ -315,12 +335,17 @@ run_case() {  # NAME TYPE BITS PIXELTYPE UNIT DIVISOR SUFFIX [PROGRAM...]
         printf "| %s | %d | %.3f (%.3f–%.3f) | %.0f | %.1f | %s |\n", label[p], count, med, lo, hi,
                samples / med / 1e6, peak[p] / 1024, against_convert
       }
-      to_dd = ratio("tarnelo-convert", "dd"); dd_rounds = rounds_of_ratio
+      to_dd = ratio("tarnelo-convert", "dd-fsync"); dd_rounds = rounds_of_ratio
+      plain_to_dd = ratio("tarnelo-convert-no-sync", "dd"); plain_dd_rounds = rounds_of_ratio
+      sync_cost = ratio("tarnelo-convert", "tarnelo-convert-no-sync"); sync_rounds = rounds_of_ratio
       desktop = ratio("desktop", "tarnelo-convert"); desktop_rounds = rounds_of_ratio
-      gdal = ratio("gdal_translate", "tarnelo-convert"); gdal_rounds = rounds_of_ratio
-      printf "\nPer round, median (min–max): tarnelo-convert takes %s times dd'"'"'s time (%d rounds), " \
-             "the desktop path %s times tarnelo-convert'"'"'s (%d rounds), gdal_translate %s times " \
-             "tarnelo-convert'"'"'s (%d rounds).\n\n", to_dd, dd_rounds, desktop, desktop_rounds, gdal, gdal_rounds
+      gdal = ratio("gdal_translate", "tarnelo-convert-no-sync"); gdal_rounds = rounds_of_ratio
+      printf "\nPer round, median (min–max): tarnelo-convert takes %s times the time of dd conv=fsync " \
+             "(%d rounds), and with --no-sync %s times plain dd'"'"'s (%d rounds); flushing to the disk " \
+             "makes it take %s times as long as with --no-sync (%d rounds); the desktop path takes %s times " \
+             "tarnelo-convert'"'"'s time (%d rounds), gdal_translate %s times that of tarnelo-convert " \
+             "--no-sync (%d rounds).\n\n", to_dd, dd_rounds, plain_to_dd, plain_dd_rounds, sync_cost,
+             sync_rounds, desktop, desktop_rounds, gdal, gdal_rounds
       if (f32_bytes != "") {
         f32 = ratio("tarnelo-convert-f32", "tarnelo-convert"); f32_rounds = rounds_of_ratio
         d3 = ratio("tarnelo-convert-d3", "tarnelo-convert"); d3_rounds = rounds_of_ratio

@@ -154,7 +154,9 @@ void AtomicOutputFile::CreateNamedTemporary() {
 // with the owner kept.
 void AtomicOutputFile::KeepOwnerAndMode() {
   bool ownerKept = ::fchown(fd_, oldOwner_, oldGroup_) == 0;
-  if (!ownerKept) ::fchown(fd_, static_cast<uid_t>(-1), oldGroup_);
+  if (!ownerKept && ::fchown(fd_, static_cast<uid_t>(-1), oldGroup_) != 0) {
+    // Not a group of ours: the new file keeps the process's group.
+  }
   struct stat now {};
   if (::fstat(fd_, &now) == 0) ownerKept = now.st_uid == oldOwner_ && now.st_gid == oldGroup_;
   const mode_t mode = ownerKept ? oldMode_ : (oldMode_ & 0777);
