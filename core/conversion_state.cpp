@@ -1,6 +1,7 @@
 #include "conversion_state.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "ascii_grid_writer.h"
 #include "frame_size_file.h"
@@ -19,7 +20,12 @@ void ConversionState::WriteFrameSizeFile() const { WriteFrameSize(SidecarFileNam
 
 void ConversionState::LoadRawGrid(SampleType type) {
   FreeGrid();
-  Grid = ReadRawGrid(InputPath, Frame(), type);
+  Preview = ReliefPreview();
+  ReliefPreview preview(Frame());
+  Grid = ReadRawGrid(InputPath, Frame(), type,
+                     [&preview](std::uint64_t first, std::size_t count,
+                                const std::int32_t* samples) { preview.Take(first, count, samples); });
+  Preview = std::move(preview);
 }
 
 std::optional<ValueRange> ConversionState::ScanValueRange() const {

@@ -11,6 +11,7 @@
 
 #include "conversion_parameters.h"
 #include "grid.h"
+#include "relief_preview.h"
 
 namespace tarnelo {
 
@@ -21,6 +22,8 @@ class ConversionState {
   std::string InputPath;
   std::string OutputPath;
   std::unique_ptr<IntGrid> Grid;  // from the load to the end of a run
+  // Taken while the grid loads; kept after the grid is released.
+  ReliefPreview Preview;
   std::int32_t LineCount = 0;
   std::int32_t ColumnCount = 0;
   // The sample-width dialog's answer; none until one of its buttons is clicked.
@@ -34,7 +37,8 @@ class ConversionState {
   bool ReadFrameSizeFile();
   // Writes LineCount and ColumnCount to SidecarFileName.
   void WriteFrameSizeFile() const;
-  // Reads InputPath into Grid as samples of `type`. A failed load leaves no grid.
+  // Reads InputPath into Grid as samples of `type`, and its reduced copy into
+  // Preview. A failed load leaves no grid and an empty Preview.
   void LoadRawGrid(SampleType type);
   // Smallest and largest sample of Grid; nothing when it holds no sample.
   std::optional<ValueRange> ScanValueRange() const;

@@ -49,7 +49,8 @@ std::optional<ValueRange> ScanValueRange(const IntGrid& grid, std::int32_t lines
   return range;
 }
 
-std::unique_ptr<IntGrid> ReadRawGrid(const std::string& path, FrameSize frame, SampleType type) {
+std::unique_ptr<IntGrid> ReadRawGrid(const std::string& path, FrameSize frame, SampleType type,
+                                     const LoadedSamples& onPiece) {
   RawSampleReader reader(path, frame, type);
   auto grid = AllocIntGrid(frame.Columns, frame.Lines);
   if (!grid) {
@@ -64,6 +65,7 @@ std::unique_ptr<IntGrid> ReadRawGrid(const std::string& path, FrameSize frame, S
   for (std::uint64_t first = 0; first < total; first += kPiece) {
     const auto count = static_cast<std::size_t>(std::min(kPiece, total - first));
     reader.Read(first, count, grid->Samples() + first);
+    if (onPiece) onPiece(first, count, grid->Samples() + first);
   }
   return grid;
 }

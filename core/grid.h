@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,6 +64,11 @@ std::optional<ValueRange> ScanValueRange(const IntGrid& grid, std::int32_t lines
 // The whole raw file as a grid of the frame's size; samples of any type are
 // decoded straight into the rows, so nothing but the grid grows with the
 // frame. A grid that does not fit in memory is an error naming its size.
-std::unique_ptr<IntGrid> ReadRawGrid(const std::string& path, FrameSize frame, SampleType type);
+// `onPiece`, when given, sees each piece of samples as soon as it is read,
+// while it is still in the cache (samples first .. first + count - 1).
+using LoadedSamples =
+    std::function<void(std::uint64_t first, std::size_t count, const std::int32_t* samples)>;
+std::unique_ptr<IntGrid> ReadRawGrid(const std::string& path, FrameSize frame, SampleType type,
+                                     const LoadedSamples& onPiece = {});
 
 }  // namespace tarnelo

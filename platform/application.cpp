@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QtGlobal>
@@ -42,6 +43,19 @@ class QtApplication final : public QApplication {
 
 namespace {
 
+// Fusion, with the keyboard habits of the desktop the layouts were drawn for.
+class PlatformStyle final : public QProxyStyle {
+ public:
+  PlatformStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    // Alt pressed and released alone takes the keyboard to the menu bar.
+    if (hint == SH_MenuBar_AltKeyNavigation) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
+
 // Qt keeps references to these for the life of the application.
 int qtArgc = 1;
 char qtProgramName[] = "tarnelo";
@@ -70,7 +84,7 @@ void TApplication::Initialize() {
   // The forms stay alive hidden; a last window closing must not end the
   // application, and an ended application would end every later modal loop.
   QApplication::setQuitOnLastWindowClosed(false);
-  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  QApplication::setStyle(new PlatformStyle);
   QPalette palette = QApplication::style()->standardPalette();
   palette.setColor(QPalette::Window, detail::ButtonFace());
   palette.setColor(QPalette::Button, detail::ButtonFace());
@@ -79,6 +93,8 @@ void TApplication::Initialize() {
   // the one the layouts were drawn for.
   QFont::insertSubstitution(QStringLiteral("MS Sans Serif"),
                             QStringLiteral("DejaVu Sans Condensed"));
+  // One size everywhere: menus, message boxes and file dialogs as the forms.
+  QApplication::setFont(detail::DialogFont());
 }
 
 void TApplication::SetIcon(const QIcon& icon) { QApplication::setWindowIcon(icon); }

@@ -1,14 +1,37 @@
 #include "controls.h"
 
-#include "look.h"
-
+#include <QKeyEvent>
+#include <QPainter>
 #include <QSignalBlocker>
 #include <QStyle>
+
+#include "look.h"
 
 
 namespace tarnelo::platform {
 
 TGroupBox::TGroupBox(TParent parent) : TControl(parent) {}
+
+QRect TGroupBox::FrameRect() const {
+  const int top = title().isEmpty() ? 0 : fontMetrics().height() / 2;
+  return rect().adjusted(0, top, 0, 0);
+}
+
+void TGroupBox::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  // An etched line: shadow, then light one pixel in.
+  const QRect frame = FrameRect();
+  painter.setPen(palette().color(QPalette::Mid));
+  painter.drawRect(frame.adjusted(0, 0, -2, -2));
+  painter.setPen(palette().color(QPalette::Light));
+  painter.drawRect(frame.adjusted(1, 1, -1, -1));
+  if (title().isEmpty()) return;
+  const QRect text(8, 0, fontMetrics().horizontalAdvance(title()), fontMetrics().height());
+  painter.fillRect(text, palette().color(QPalette::Window));
+  painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                 QPalette::WindowText));
+  painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title());
+}
 
 TLabel::TLabel(TParent parent) : TControl(parent) {
   setTextFormat(Qt::PlainText);
@@ -39,6 +62,7 @@ TEdit::TEdit(TParent parent) : TControl(parent) {
 void TEdit::SetText(const std::string& text) {
   detail::ParkedErrors errors;
   setText(QString::fromStdString(text));
+  setCursorPosition(0);  // Qt leaves the cursor, and so the view, at the end
   errors.Rethrow();
 }
 
@@ -62,6 +86,36 @@ void TRadioButton::SetChecked(bool checked) {
 }
 
 bool TRadioButton::hitButton(const QPoint& pos) const { return rect().contains(pos); }
+
+void TRadioButton::keyPressEvent(QKeyEvent* event) {
+  int step = 0;
+  switch (event->key()) {
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+      step = 1;
+      break;
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+      step = -1;
+      break;
+    default:
+      QRadioButton::keyPressEvent(event);
+      return;
+  }
+  QList<TRadioButton*> group;
+  for (QObject* child : parentWidget()->children()) {
+    auto* button = dynamic_cast<TRadioButton*>(child);
+    if (button && (button == this || (button->isVisibleTo(parentWidget()) && button->isEnabled())))
+      group.append(button);
+  }
+  const qsizetype count = group.size();
+  TRadioButton* next = group[(group.indexOf(this) + step + count) % count];
+  if (next != this) {
+    next->setFocus(Qt::TabFocusReason);
+    next->click();  // checks it and runs OnClick, unless it was checked
+  }
+  event->accept();
+}
 
 TBitBtn::TBitBtn(TParent parent) : TControl(parent) {
   setAutoDefault(false);  // Enter is the form's business, see TForm

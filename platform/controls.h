@@ -63,12 +63,20 @@ struct TFont {
   int Style = 0;  // TFontStyle flags
 };
 
+// The frame line runs through the middle of the caption, as on the desktop
+// the layouts were drawn for, so controls placed below the caption's middle
+// stand inside the frame.
 class TGroupBox : public TControl<QGroupBox> {
  public:
   explicit TGroupBox(TParent parent);
   // An empty caption leaves the frame without a title.
   std::string Caption() const { return title().toStdString(); }
   void SetCaption(const std::string& caption) { setTitle(QString::fromStdString(caption)); }
+  // Where the frame is drawn, in the box's own coordinates.
+  QRect FrameRect() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 };
 
 // A label sizes itself to its text.
@@ -86,7 +94,8 @@ class TEdit : public TControl<QLineEdit> {
   explicit TEdit(TParent parent);
   std::string Text() const { return text().toStdString(); }
   // Runs OnChange at once, nested, when the text changes; assigning the text
-  // already shown runs nothing. An error in OnChange comes out of here.
+  // already shown runs nothing. An error in OnChange comes out of here. A
+  // text too long for the field shows from its first character.
   void SetText(const std::string& text);
   // Runs after every change of the text, typed or assigned.
   TNotifyEvent OnChange;
@@ -109,6 +118,9 @@ class TRadioButton : public TControl<QRadioButton> {
  protected:
   // The whole rectangle takes the click, not only the mark and the text.
   bool hitButton(const QPoint& pos) const override;
+  // The arrow keys move round the radio buttons of the same parent and
+  // check the one they reach.
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 enum TBitBtnKind { bkCustom, bkOK, bkCancel };

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
 
+#include <map>
 #include <string>
 
 namespace tarnelo::platform {
@@ -34,7 +36,13 @@ class TOpenDialog : public QObject {
   std::string FileName() const { return fileName_; }
   void SetFileName(const std::string& fileName) { fileName_ = fileName; }
 
-  // Shows the dialog modally; true when the user confirmed a name.
+  // What the dialog's type column calls files with `extension` (no period,
+  // any case), in place of the desktop's own guess.
+  void SetFileTypeName(const std::string& extension, const std::string& name);
+
+  // Shows the dialog modally; true when the user confirmed a name. An
+  // entry's patterns are shown after its label unless the label shows them
+  // already. The dialog comes back as large as it was closed.
   bool Execute();
 
  protected:
@@ -48,6 +56,8 @@ class TOpenDialog : public QObject {
   std::string filter_;
   int filterIndex_ = 1;
   std::string fileName_;
+  std::map<QString, QString> typeNames_;  // lower-case extension to name
+  QSize size_{800, 480};  // wide enough for every column
 };
 
 // Never asks whether to replace an existing file.

@@ -19,8 +19,13 @@ namespace tarnelo::platform {
 namespace {
 
 // The frame of a sizeable window on the desktop the layouts were drawn for
-// (96 dpi); replaced by the real one as soon as a window has been shown.
+// (96 dpi); replaced by the real one as soon as a window has been framed.
 QMargins knownFrame(8, 31, 8, 8);
+
+// How long a window may stay unframed before it is taken to have no frame
+// (no window manager): checks every kFrameCheckMs.
+constexpr int kFrameCheckMs = 20;
+constexpr int kFrameChecks = 50;
 
 }  // namespace
 
@@ -35,6 +40,8 @@ TForm::TForm(TApplication* owner) : QWidget(nullptr), owner_(owner) {
   setAutoFillBackground(true);
   client_ = new QWidget(this);
   client_->setObjectName(QStringLiteral("ClientArea"));
+  frameWatch_.setInterval(kFrameCheckMs);
+  connect(&frameWatch_, &QTimer::timeout, this, [this] { CheckFrame(); });
   if (owner_) owner_->Adopt(this);
 }
 
@@ -47,24 +54,36 @@ void TForm::SetCaption(const std::string& caption) {
 }
 
 QMargins TForm::Frame() const {
-  if (isVisible() && windowHandle()) knownFrame = windowHandle()->frameMargins();
+  if (isVisible() && windowHandle() && !frameWatch_.isActive()) {
+    knownFrame = windowHandle()->frameMargins();
+  }
   return knownFrame;
 }
 
-int TForm::Left() const { return isVisible() ? frameGeometry().x() : left_; }
-int TForm::Top() const { return isVisible() ? frameGeometry().y() : top_; }
-int TForm::Width() const { return isVisible() ? frameGeometry().width() : width_; }
-int TForm::Height() const { return isVisible() ? frameGeometry().height() : height_; }
+int TForm::Left() const { return isVisible() ? geometry().x() - Frame().left() : left_; }
+int TForm::Top() const { return isVisible() ? geometry().y() - Frame().top() : top_; }
+int TForm::Width() const {
+  return isVisible() ? geometry().width() + Frame().left() + Frame().right() : width_;
+}
+int TForm::Height() const {
+  return isVisible() ? geometry().height() + Frame().top() + Frame().bottom() : height_;
+}
 
 void TForm::SetBounds(int left, int top, int width, int height) {
   left_ = left;
   top_ = top;
   width_ = width;
   height_ = height;
-  const QMargins frame = Frame();
-  resize(std::max(0, width - frame.left() - frame.right()),
-         std::max(0, height - frame.top() - frame.bottom()));
-  move(left, top);
+  closedInside_ = QRect();
+  FitToFrame(Frame());
+}
+
+// The inside that gives the outer bounds with `frame` around it.
+void TForm::FitToFrame(const QMargins& frame) {
+  fittedTo_ = frame;
+  setGeometry(left_ + frame.left(), top_ + frame.top(),
+              std::max(0, width_ - frame.left() - frame.right()),
+              std::max(0, height_ - frame.top() - frame.bottom()));
 }
 
 void TForm::SetMenuBar(QMenuBar* menuBar) {
@@ -90,30 +109,49 @@ void TForm::SetTabOrder(std::initializer_list<QWidget*> controls) {
 }
 
 void TForm::PlaceForShowing(bool centreOnMainForm) {
+  if (closedInside_.isValid()) {
+    setGeometry(closedInside_);
+    return;
+  }
   TForm* main = owner_ ? owner_->MainForm() : nullptr;
   if (!shownBefore_ && centreOnMainForm && main && main != this) {
     left_ = std::max(0, main->Left() + (main->Width() - width_) / 2);
     top_ = std::max(0, main->Top() + (main->Height() - height_) / 2);
   }
-  SetBounds(left_, top_, width_, height_);
+  FitToFrame(knownFrame);
 }
 
 void TForm::AfterShown() {
-  // The frame is known now; keep the outer size the layout asked for.
-  const QMargins frame = Frame();
-  const QSize inside(std::max(0, width_ - frame.left() - frame.right()),
-                     std::max(0, height_ - frame.top() - frame.bottom()));
-  if (size() != inside) resize(inside);
-  if (pos() != QPoint(left_, top_)) move(left_, top_);
   shownBefore_ = true;
+  if (closedInside_.isValid()) return;
+  // Until the window manager has framed the window its margins read zero.
+  frameChecks_ = 0;
+  CheckFrame();
+}
+
+void TForm::CheckFrame() {
+  if (!isVisible() || !windowHandle()) {
+    frameWatch_.stop();
+    return;
+  }
+  const QMargins frame = windowHandle()->frameMargins();
+  if (frame.isNull() && ++frameChecks_ < kFrameChecks) {
+    if (!frameWatch_.isActive()) frameWatch_.start();
+    return;
+  }
+  frameWatch_.stop();
+  knownFrame = frame;
+  if (frame != fittedTo_) FitToFrame(frame);
 }
 
 void TForm::RememberPlacement() {
-  const QRect outer = frameGeometry();
-  left_ = outer.x();
-  top_ = outer.y();
-  width_ = outer.width();
-  height_ = outer.height();
+  frameWatch_.stop();
+  const QMargins frame = Frame();
+  closedInside_ = geometry();
+  left_ = closedInside_.x() - frame.left();
+  top_ = closedInside_.y() - frame.top();
+  width_ = closedInside_.width() + frame.left() + frame.right();
+  height_ = closedInside_.height() + frame.top() + frame.bottom();
   if (QWidget* focused = focusWidget()) lastFocus_ = focused;
 }
 
@@ -131,6 +169,8 @@ void TForm::FocusForShowing() {
   QWidget* target = lastFocus_;
   if (!target || !target->isVisibleTo(this) || !target->isEnabledTo(this)) target = FirstTabStop();
   if (target) target->setFocus(Qt::OtherFocusReason);
+  // Show the focus mark from the start, not only after the first Tab.
+  setAttribute(Qt::WA_KeyboardFocusChange);
   activateWindow();
 }
 

@@ -3,6 +3,8 @@
 
 #include <QMargins>
 #include <QPointer>
+#include <QRect>
+#include <QTimer>
 #include <QWidget>
 
 #include <initializer_list>
@@ -20,9 +22,13 @@ class TApplication;
 enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2 };
 
 // Sizes and positions of a form are outer ones, frame included, as on the
-// desktop the layouts were drawn for; Qt sizes the inside, so the frame is
-// measured once a window is shown (a typical desktop frame is assumed
-// before). Controls are placed in the client area, below the menu bar.
+// desktop the layouts were drawn for. Qt places the inside, and a window
+// manager frames a window only a moment after it appears, so the first
+// showing assumes the frame last seen (a typical one before any) and puts
+// the inside right once the real frame is known. A form closed once comes
+// back with the very inside it had, whatever the frame, so it neither
+// creeps nor grows from showing to showing. Controls are placed in the
+// client area, below the menu bar.
 class TForm : public QWidget {
   Q_OBJECT
 
@@ -86,6 +92,8 @@ class TForm : public QWidget {
   void ShowMain();  // Run's showing: at the designed place, not modal
   void PlaceForShowing(bool centreOnMainForm);
   void AfterShown();
+  void FitToFrame(const QMargins& frame);
+  void CheckFrame();
   void RememberPlacement();
   void FocusForShowing();
   QWidget* FirstTabStop() const;
@@ -100,6 +108,12 @@ class TForm : public QWidget {
   int top_ = 0;
   int width_ = 0;   // outer
   int height_ = 0;  // outer
+  // The inside as the form was last closed; null when the bounds were set
+  // since, or before any showing.
+  QRect closedInside_;
+  QMargins fittedTo_;  // the frame the inside was last fitted to
+  QTimer frameWatch_;  // until the window manager has framed the window
+  int frameChecks_ = 0;
   bool shownBefore_ = false;
   QPointer<QWidget> lastFocus_;
 };

@@ -1,6 +1,6 @@
 #include "tool_bar.h"
 
-#include <QEvent>
+#include "align.h"
 
 namespace tarnelo::platform {
 namespace {
@@ -11,20 +11,13 @@ constexpr int kBarEdge = 2;
 }  // namespace
 
 TToolBar::TToolBar(TForm* owner) : TControl(owner) {
-  parentWidget()->installEventFilter(this);
   SetButtonHeight(buttonHeight_);
+  detail::SetAlign(this, alTop);
 }
 
 void TToolBar::SetButtonHeight(int height) {
   buttonHeight_ = height;
   setGeometry(0, 0, parentWidget()->width(), height + 2 * kBarEdge);
-}
-
-bool TToolBar::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == parentWidget() && event->type() == QEvent::Resize) {
-    resize(parentWidget()->width(), height());
-  }
-  return false;
 }
 
 TSpeedButton::TSpeedButton(TParent parent) : TControl(parent) {

@@ -19,9 +19,6 @@ class TToolBar : public TControl<QWidget> {
   int ButtonHeight() const { return buttonHeight_; }
   void SetButtonHeight(int height);
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   int buttonHeight_ = 32;
 };

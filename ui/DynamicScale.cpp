@@ -72,7 +72,9 @@ void TDynamicScaleForm::BitBtn1Click(TObject*) {
       button->SetChecked(false);
     Close();
   } else {
-    MessageBox(nullptr, "No Dynamic Scale", "ERROR", MB_ICONWARNING | MB_OK);
+    // Over this dialog, clear of the units to choose next, and leaving the
+    // dialog usable while it is up.
+    MessageBox(this, "No Dynamic Scale", "ERROR", MB_ICONWARNING | MB_OK, GroupBox2);
   }
 }
 

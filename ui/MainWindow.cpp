@@ -10,6 +10,12 @@
 #include "NumBytes.h"
 #include "SpanishInfo.h"
 #include "conversion_parameters.h"
+#include "relief_preview.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
 
 namespace tarnelo::ui {
 
@@ -78,6 +84,19 @@ TMainForm::TMainForm(TApplication* owner) : TForm(owner) {
   ExitSpeedButton->SetHint("Exit");
   ExitSpeedButton->SetShowHint(true);
   ExitSpeedButton->OnClick = Bind(this, &TMainForm::ExitSpeedButtonClick);
+
+  for (TOpenDialog* dialog : {static_cast<TOpenDialog*>(OpenDialog), static_cast<TOpenDialog*>(SaveDialog)}) {
+    dialog->SetFileTypeName("raw", "Raw DEM samples");
+    dialog->SetFileTypeName("asc", "ESRI ASCII grid");
+  }
+
+  StatusBar1 = new TStatusBar(this);
+  StatusBar1->SetName("StatusBar1");
+  StatusBar1->SetVisible(false);
+  Image1 = new TImage(this);
+  Image1->SetName("Image1");
+  Image1->SetAlign(alClient);
+  Image1->SetVisible(false);
 }
 
 void TMainForm::OpenClick(TObject*) { RunConversion(); }
@@ -89,6 +108,60 @@ void TMainForm::Copyrigth1Click(TObject*) { CopyrigthForm->ShowModal(); }
 void TMainForm::English1Click(TObject*) { EnglishInfoForm->ShowModal(); }
 void TMainForm::Spanish1Click(TObject*) { SpanishInfoForm->ShowModal(); }
 void TMainForm::French1Click(TObject*) { FrenchInfoForm->ShowModal(); }
+
+namespace {
+
+std::string FileNameOf(const std::string& path) {
+  return std::filesystem::path(path).filename().string();
+}
+
+// `scaled` / 10^decimals with that many decimals, whatever the user's locale.
+std::string Decimal(std::uint64_t scaled, std::size_t decimals) {
+  std::string digits = IntToStr(static_cast<std::int64_t>(scaled));
+  if (digits.size() <= decimals) digits.insert(0, decimals + 1 - digits.size(), '0');
+  return digits.insert(digits.size() - decimals, ".");
+}
+
+std::string SizeText(std::uint64_t bytes) {
+  const char* const units[] = {"KiB", "MiB", "GiB", "TiB"};
+  if (bytes < 1024) return IntToStr(static_cast<std::int64_t>(bytes)) + " bytes";
+  std::uint64_t unit = 1024;
+  std::size_t i = 0;
+  while (i + 1 < std::size(units) && bytes >= unit * 1024) {
+    unit *= 1024;
+    ++i;
+  }
+  return Decimal((bytes * 10 + unit / 2) / unit, 1) + " " + units[i];
+}
+
+}  // namespace
+
+void TMainForm::ShowLoadedGrid(SampleType type, const std::optional<ValueRange>& range) {
+  loadedText_ = FileNameOf(InputPath) + ": " + IntToStr(LineCount) + " lines x " +
+                IntToStr(ColumnCount) + " columns, " +
+                IntToStr(static_cast<std::int64_t>(BytesPerSample(type))) + "-byte " +
+                (IsSigned(type) ? "signed" : "unsigned") + " samples, " +
+                (range ? "from " + IntToStr(range->Minimum) + " to " + IntToStr(range->Maximum)
+                       : std::string("no samples"));
+  StatusBar1->SetSimpleText(loadedText_);
+  StatusBar1->SetVisible(true);
+  if (range) {
+    const ReliefPicture picture = DrawRelief(Preview, *range);
+    Image1->SetPicture(picture.Width, picture.Height, picture.Pixels.data());
+  } else {
+    Image1->Clear();
+  }
+  Image1->SetVisible(true);
+}
+
+void TMainForm::ShowWrittenGrid(double seconds) {
+  std::error_code error;
+  const std::uintmax_t bytes = std::filesystem::file_size(OutputPath, error);
+  const auto hundredths = static_cast<std::uint64_t>(seconds * 100 + 0.5);
+  StatusBar1->SetSimpleText(loadedText_ + "; written to " + FileNameOf(OutputPath) +
+                            (error ? std::string() : ", " + SizeText(bytes)) + ", in " +
+                            Decimal(hundredths, 2) + " s");
+}
 
 namespace {
 
@@ -136,8 +209,14 @@ void TMainForm::RunConversion() {
     type = SampleTypeFromAnswer(SampleBytes);
   }
 
+  // A failed load leaves the client area empty, not showing an older DEM.
+  Image1->SetVisible(false);
+  StatusBar1->SetVisible(false);
   LoadRawGrid(type);
   const auto range = ScanValueRange();
+  // Seen while the dialogs are up, so a sheared or noisy picture can still
+  // be cancelled.
+  ShowLoadedGrid(type, range);
   DynamicScaleForm->MinEdit->SetText(range ? IntToStr(range->Minimum) : std::string());
   DynamicScaleForm->MaxEdit->SetText(range ? IntToStr(range->Maximum) : std::string());
   do {
@@ -156,7 +235,9 @@ void TMainForm::RunConversion() {
   // reach the writer through the run's parameters.
   ConversionParameters parameters = Parameters(type);
   parameters.SetGeoreference(*CoordUTMForm);
+  const auto start = std::chrono::steady_clock::now();
   WriteAsciiGrid(parameters);
+  ShowWrittenGrid(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
 
 }  // namespace tarnelo::ui

@@ -28,6 +28,9 @@ class TMainForm : public TForm, public ConversionState {
   TMenuItem* English1;
   TMenuItem* Spanish1;
   TMenuItem* French1;
+  // The loaded DEM as a shaded relief, and what it is; empty at start-up.
+  TImage* Image1;
+  TStatusBar* StatusBar1;
 
   void OpenClick(TObject* Sender);
   void OpenSpeedButtonClick(TObject* Sender);
@@ -41,6 +44,12 @@ class TMainForm : public TForm, public ConversionState {
 
   // One whole conversion, from the Open dialog to the written grid.
   void RunConversion();
+
+ private:
+  // The picture of the grid just loaded, and its status line.
+  void ShowLoadedGrid(SampleType type, const std::optional<ValueRange>& range);
+  void ShowWrittenGrid(double seconds);
+  std::string loadedText_;
 };
 
 extern TMainForm* MainForm;

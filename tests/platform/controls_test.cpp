@@ -63,9 +63,35 @@ TEST_F(FormTest, HidingAGroupBoxHidesItsControlsAndKeepsTheirMarks) {
 TEST_F(FormTest, MenuCaptionsShowAmpersandsAsTheyStand) {
   auto* menu = new TMainMenu(main_);
   auto* item = new TMenuItem(menu);
-  item->SetCaption("Load & save");
-  EXPECT_EQ(item->Caption(), "Load & save");
-  EXPECT_EQ(item->text(), QStringLiteral("Load && save"));
+  item->SetCaption("& save");
+  EXPECT_EQ(item->Caption(), "& save");
+  EXPECT_EQ(item->text(), QStringLiteral("&& &save"));
+}
+
+// Each menu gives its items different letters: a word's first letter when
+// free, else any free letter of the caption, else none; captions stay.
+TEST_F(FormTest, AccessLettersAreAssignedPerMenu) {
+  auto* menu = new TMainMenu(main_);
+  auto* files = new TMenuItem(menu);
+  auto* fonts = new TMenuItem(menu);
+  auto* format = new TMenuItem(menu);
+  auto* same = new TMenuItem(menu);
+  auto* open = new TMenuItem(files);
+  files->SetCaption("Files");
+  fonts->SetCaption("Fonts");
+  format->SetCaption("For Me");
+  same->SetCaption("FFF");
+  open->SetCaption("Files");  // another menu: its own letters
+  const std::pair<TMenuItem*, const char*> expected[] = {
+      {files, "&Files"}, {fonts, "F&onts"}, {format, "For &Me"}, {same, "FFF"}, {open, "&Files"}};
+  for (const auto& [item, text] : expected) EXPECT_EQ(item->text(), QString::fromLatin1(text)) << text;
+  EXPECT_EQ(files->Caption(), "Files");
+  EXPECT_EQ(fonts->AccessLetter(), QLatin1Char('o'));
+  EXPECT_TRUE(same->AccessLetter().isNull());
+  // A caption changed later takes a letter again, and may free one.
+  files->SetCaption("Open");
+  EXPECT_EQ(files->text(), QStringLiteral("&Open"));
+  EXPECT_EQ(fonts->text(), QStringLiteral("&Fonts"));
 }
 
 }  // namespace

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QTreeView>
 
+#include <QTest>
+
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,16 +30,17 @@ struct Offer {
   std::string title;
   std::string folder;
   std::string name;
-  std::vector<std::string> filters;
+  std::vector<std::string> filters;  // as the user sees them
   int filter = 0;  // from 1
 };
 
 Offer OfferOf(QWidget* widget) {
   auto* dialog = qobject_cast<QFileDialog*>(widget);
+  auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
   Offer offer{dialog->windowTitle().toStdString(), dialog->directory().absolutePath().toStdString(),
               dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text().toStdString(),
-              {}, static_cast<int>(dialog->nameFilters().indexOf(dialog->selectedNameFilter())) + 1};
-  for (const QString& filter : dialog->nameFilters()) offer.filters.push_back(filter.toStdString());
+              {}, types->currentIndex() + 1};
+  for (int i = 0; i < types->count(); ++i) offer.filters.push_back(types->itemText(i).toStdString());
   return offer;
 }
 
@@ -124,6 +132,52 @@ TEST_F(FileDialogTest, TheSaveDialogNeverAsksToReplaceAFile) {
   EXPECT_EQ(offer.filters, std::vector<std::string>{"Name without extension [*.asc] (*.asc *.txt)"});
   EXPECT_EQ(save->FileName(), PathOf("old.asc"));
   EXPECT_EQ(save->FilterIndex(), 1);
+}
+
+// The type column names the program's own files; each pattern is shown once;
+// no column is cut; the dialog comes back as large as it was closed.
+TEST_F(FileDialogTest, TypesPatternsColumnsAndSize) {
+  open_->SetFileTypeName("RAW", "Raw DEM samples");
+  open_->SetFilterIndex(3);
+  Offer offer;
+  std::map<std::string, std::string> types;
+  bool columnsFit = false;
+  QSize shownSize;
+  EXPECT_FALSE(Execute(open_, "OpenDialog", offer, [&](QWidget* d) {
+    auto* dialog = qobject_cast<QFileDialog*>(d);
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    // The file information arrives from a thread of its own.
+    for (int tries = 0; tries < 300 && types["c.raw"].empty(); ++tries) {
+      QTest::qWait(10);
+      const QModelIndex folder = model->index(Folder());
+      for (int row = 0; row < model->rowCount(folder); ++row) {
+        const QModelIndex name = model->index(row, 0, folder);
+        types[name.data().toString().toStdString()] = model->index(row, 2, folder).data().toString().toStdString();
+      }
+    }
+    columnsFit = true;
+    for (int column = 1; column < 4; ++column)
+      columnsFit = columnsFit && view->columnWidth(column) >= static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column);
+    shownSize = dialog->size();
+    dialog->resize(shownSize + QSize(40, 30));
+    gui::CancelFileDialog(d);
+  }));
+  EXPECT_EQ(types["c.raw"], "Raw DEM samples");
+  EXPECT_EQ(types["a_m2.raw"], "Raw DEM samples");
+  EXPECT_TRUE(columnsFit);
+  EXPECT_GE(shownSize.width(), 760);
+  QSize again;
+  auto* save = new TSaveDialog(main_);
+  save->SetName("SaveDialog");
+  save->SetFilter("Name without extension [*.asc]|*.asc");
+  Execute(save, "SaveDialog", offer, [](QWidget* d) { gui::CancelFileDialog(d); });
+  EXPECT_EQ(offer.filters, std::vector<std::string>{"Name without extension [*.asc]"});
+  Execute(open_, "OpenDialog", offer, [&](QWidget* d) {
+    again = d->size();
+    gui::CancelFileDialog(d);
+  });
+  EXPECT_EQ(again, shownSize + QSize(40, 30));
 }
 
 }  // namespace

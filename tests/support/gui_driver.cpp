@@ -80,6 +80,20 @@ QString Describe(const QWidget* window) {
            window->windowTitle());
 }
 
+// The top modal window, or a message box standing over it: a box with an
+// owner leaves its owner usable, so it is not modal itself.
+QWidget* TopWindow() {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal) return nullptr;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (qobject_cast<QMessageBox*>(window) && window->isVisible() && window->parentWidget() &&
+        window->parentWidget()->window() == modal && !window->isModal()) {
+      return window;
+    }
+  }
+  return modal;
+}
+
 void CloseModal(QWidget* window) {
   if (auto* form = dynamic_cast<platform::TForm*>(window)) {
     form->Close();
@@ -228,7 +242,7 @@ ModalChain& ModalChain::WhenNoModal(std::function<void()> action) {
   QTimer poll;
   poll.setInterval(5);
   QObject::connect(&poll, &QTimer::timeout, &context, [&] {
-    QWidget* top = QApplication::activeModalWidget();
+    QWidget* top = TopWindow();
     if (top != lastWindow) otherTopSince = true;
     if (timedOut) {
       if (top) {

@@ -75,7 +75,9 @@ class ModalChain {
   using Action = std::function<void(QWidget* modal)>;
 
   // `match` is an object name or a class name (QMessageBox, QFileDialog...).
-  // A file dialog matches once it has listed its folder.
+  // A file dialog matches once it has listed its folder. A message box over
+  // the top modal window counts as on top, though it leaves that window
+  // usable.
   ModalChain& When(const QString& match, Action action);
   // Runs when no modal window is up (for instance on the main window).
   ModalChain& WhenNoModal(std::function<void()> action);

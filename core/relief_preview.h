@@ -1,0 +1,60 @@
+// A reduced copy of a grid, kept while the grid is read, and its picture as a
+// shaded relief. A wrong frame size shears the picture and a wrong sample
+// width turns it to noise, so the user sees either before anything is
+// written. The copy is small and separate from the grid, so the picture
+// outlives the grid's release at the end of a run.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "frame_size_file.h"
+#include "grid.h"
+
+namespace tarnelo {
+
+class ReliefPreview {
+ public:
+  // Enough for a picture filling a large window; the copy costs a few per
+  // cent of a load at most (bench/load_bench).
+  static constexpr std::int32_t kLongestSide = 800;
+
+  ReliefPreview() = default;
+  // Keeps every Step()-th sample of every Step()-th line of a grid of
+  // `frame`, the step chosen so that no side exceeds `longestSide`. Points,
+  // not averages: averaging would smooth away the noise of a wrong width.
+  explicit ReliefPreview(FrameSize frame, std::int32_t longestSide = kLongestSide);
+
+  // Keeps what it wants of grid samples first .. first + count - 1 (lines one
+  // after the other), given in any pieces in any order.
+  void Take(std::uint64_t first, std::size_t count, const std::int32_t* samples);
+
+  bool Empty() const { return kept_.empty(); }
+  std::int32_t Lines() const { return lines_; }
+  std::int32_t Columns() const { return columns_; }
+  std::int32_t Step() const { return step_; }
+  const std::int32_t* operator[](std::int32_t line) const {
+    return kept_.data() + static_cast<std::size_t>(line) * static_cast<std::size_t>(columns_);
+  }
+
+ private:
+  FrameSize frame_;
+  std::int32_t step_ = 1;
+  std::int32_t lines_ = 0;
+  std::int32_t columns_ = 0;
+  std::vector<std::int32_t> kept_;
+};
+
+// Pixels row after row, each 0xFFRRGGBB.
+struct ReliefPicture {
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+  std::vector<std::uint32_t> Pixels;
+};
+
+// One pixel per kept sample: coloured from `range.Minimum` (green lowland)
+// to `range.Maximum` (white peaks), shaded as lit from the north-west.
+ReliefPicture DrawRelief(const ReliefPreview& preview, ValueRange range);
+
+}  // namespace tarnelo
