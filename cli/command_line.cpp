@@ -30,6 +30,7 @@
 #include "progress_bar.h"
 #include "projection_file.h"
 #include "raw_samples.h"
+#include "utf8_path.h"
 
 namespace tarnelo::cli {
 
@@ -114,7 +115,7 @@ void Declare(CLI::App& app, Options& o) {
       ->type_name("DIR")
       ->check(Check("DIR", [](const std::string& t) {
         std::error_code error;
-        return std::filesystem::is_directory(t, error) ? std::string()
+        return std::filesystem::is_directory(PathFromUtf8(t), error) ? std::string()
                                                        : Quoted(t) + " is not a folder";
       }))
       ->excludes(output);
@@ -242,7 +243,7 @@ struct Job {
 
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code error;
-  return std::filesystem::equivalent(a, b, error);
+  return std::filesystem::equivalent(PathFromUtf8(a), PathFromUtf8(b), error);
 }
 
 UsageError TypeRequired(const std::string& input) {
@@ -280,7 +281,7 @@ void CheckCommon(const Options& o) {
   }
   if (o.output && *o.output != "-") {
     std::error_code error;
-    if (o.output->back() == '/' || std::filesystem::is_directory(*o.output, error)) {
+    if (o.output->back() == '/' || std::filesystem::is_directory(PathFromUtf8(*o.output), error)) {
       throw UsageError("--output: " + Quoted(*o.output) + " is a folder; give a file name");
     }
   }
@@ -298,8 +299,9 @@ Job Settle(const Options& o, const std::string& input) {
   } else if (o.output) {
     p.OutputPath = OutputNameFromOption(*o.output);
   } else if (o.outputDir) {
-    const std::string name = std::filesystem::path(input).filename().string();
-    p.OutputPath = (std::filesystem::path(*o.outputDir) / ChangeFileExt(name, ".asc")).string();
+    const std::string name = Utf8FromPath(PathFromUtf8(input).filename());
+    p.OutputPath =
+        Utf8FromPath(PathFromUtf8(*o.outputDir) / PathFromUtf8(ChangeFileExt(name, ".asc")));
   }
   if (!p.OutputPath.empty() && SameFile(p.OutputPath, p.InputPath)) {
     throw UsageError("--output: " + Quoted(p.OutputPath) +
@@ -339,7 +341,8 @@ Job Settle(const Options& o, const std::string& input) {
     std::error_code error;
     // A stream (standard input, "/dev/fd/N") has no folder to keep one in.
     job.writeFrameSizeFile = !o.info && !NamesOpenStream(p.InputPath) &&
-                             !std::filesystem::exists(p.FrameSizePath, error) && !error;
+                             !std::filesystem::exists(PathFromUtf8(p.FrameSizePath), error) &&
+                             !error;
   } else if (fromStandardInput) {
     throw UsageError("- (standard input) has no frame-size file; give --lines and --columns");
   }

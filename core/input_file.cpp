@@ -90,6 +90,8 @@ void InputFile::RaiseOpenError() const {
   RaiseFileError("open", role_, path_, openError_);
 }
 
+bool InputFile::IsOpen() const { return fd_ >= 0; }
+
 InputFile::~InputFile() {
   if (fd_ >= 0) ::close(fd_);
 }

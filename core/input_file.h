@@ -2,7 +2,8 @@
 // file and the operating system's reason. Only regular files are read, so a
 // FIFO or device can neither block the opening nor feed endless bytes; the one
 // exception is a stream the process was handed already open (standard input,
-// "/dev/fd/N"), which the user chose to pipe in.
+// "/dev/fd/N"), which the user chose to pipe in. Windows has its own variant,
+// input_file_windows.cpp.
 #pragma once
 
 #include <cerrno>
@@ -32,7 +33,7 @@ class InputFile {
   // Reads up to `count` bytes from `offset`, leaving the current position
   // alone, so several threads may read one file at once. Needs HasPositions().
   std::size_t ReadAt(void* data, std::size_t count, std::uint64_t offset) const;
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const;
   // Why a file opened without `mustOpen` could not be opened (errno); 0 if
   // open, EINVAL for a file that is not a regular file.
   int OpenError() const { return openError_; }
@@ -45,7 +46,13 @@ class InputFile {
  private:
   std::string path_;
   const char* role_;
+#ifdef _WIN32
+  void* handle_ = nullptr;      // a HANDLE
+  bool ownsHandle_ = true;      // false for standard input
+  std::uint64_t position_ = 0;  // where Read() goes on in a file with positions
+#else
   int fd_ = -1;
+#endif
   bool hasPositions_ = false;
   int openError_ = 0;
   std::string notRegular_;  // what the file is instead, when it is no regular file
@@ -53,6 +60,7 @@ class InputFile {
 
 // Paths that name a stream the process already holds open, which may be read
 // although they are no regular files: "/dev/stdin", "/dev/fd/N", "/proc/self/fd/N".
+// On Windows only "/dev/stdin", the name the core gives standard input there too.
 bool NamesOpenStream(const std::string& path);
 
 }  // namespace tarnelo

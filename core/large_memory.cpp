@@ -1,7 +1,11 @@
 #include "large_memory.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <utility>
@@ -15,6 +19,26 @@ namespace {
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 }  // namespace
+
+#ifdef _WIN32
+
+// Committed pages come zero-filled, as anonymous mappings do. Large pages
+// need a privilege ordinary users lack, so plain pages serve.
+LargeMemory::LargeMemory(std::size_t bytes) noexcept {
+  if (bytes == 0 || bytes > SIZE_MAX / 2) return;
+  void* data = ::VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  if (!data) return;
+  data_ = static_cast<char*>(data);
+  size_ = bytes;
+}
+
+void LargeMemory::Release() noexcept {
+  if (data_) ::VirtualFree(data_, 0, MEM_RELEASE);
+  data_ = nullptr;
+  size_ = 0;
+}
+
+#else
 
 LargeMemory::LargeMemory(std::size_t bytes) noexcept {
   if (bytes == 0 || bytes > SIZE_MAX / 2) return;
@@ -42,6 +66,14 @@ LargeMemory::LargeMemory(std::size_t bytes) noexcept {
   size_ = bytes;
 }
 
+void LargeMemory::Release() noexcept {
+  if (data_) ::munmap(data_, size_);
+  data_ = nullptr;
+  size_ = 0;
+}
+
+#endif
+
 LargeMemory::~LargeMemory() { Release(); }
 
 LargeMemory::LargeMemory(LargeMemory&& other) noexcept
@@ -54,12 +86,6 @@ LargeMemory& LargeMemory::operator=(LargeMemory&& other) noexcept {
     size_ = std::exchange(other.size_, 0);
   }
   return *this;
-}
-
-void LargeMemory::Release() noexcept {
-  if (data_) ::munmap(data_, size_);
-  data_ = nullptr;
-  size_ = 0;
 }
 
 }  // namespace tarnelo

@@ -2,7 +2,8 @@
 // beside the target and takes the target's name only in Commit(), so a failed
 // or interrupted write never leaves a half file and never destroys an
 // existing one. The temporary file has no name at all where the system allows
-// it, so even a killed process leaves nothing behind.
+// it, so even a killed process leaves nothing behind. Windows has its own
+// variant, output_file_windows.cpp.
 #pragma once
 
 #include <cstddef>
@@ -32,6 +33,8 @@ struct ReplaceOptions {
 // file. A symbolic link is followed as the kernel follows it, and the file it
 // leads to is replaced; the link stays. A name the folder cannot hold is
 // refused here, before any work. Without Commit() nothing is left.
+// On Windows the temporary file is always a named one, and a replaced file
+// keeps neither owner nor mode (it has none there); a read-only one is refused.
 class AtomicOutputFile : public OutputSink {
  public:
   // `role` names the file in messages, e.g. "output file".
@@ -61,7 +64,11 @@ class AtomicOutputFile : public OutputSink {
   std::string temporary_; // the named temporary file, if one
   const char* role_;
   ReplaceOptions options_;
+#ifdef _WIN32
+  void* handle_ = nullptr;  // a HANDLE
+#else
   int fd_ = -1;
+#endif
   bool replaces_ = false;  // whether resolved_ exists
   unsigned oldMode_ = 0;
   unsigned oldOwner_ = 0;

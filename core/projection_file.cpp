@@ -1,5 +1,26 @@
 #include "projection_file.h"
 
+#include <string_view>
+
+#include "conversion_parameters.h"
+#include "errors.h"
+
+#ifdef TARNELO_WITHOUT_PROJ
+
+namespace tarnelo {
+
+// Builds for systems without PROJ (the Windows cross build) say so, rather
+// than write a ".prj" of their own making.
+std::string EsriWkt(const std::string& crs) {
+  throw ConversionError("cannot write the coordinate system \"" + crs +
+                        "\": this build has no coordinate system support (it was made without "
+                        "the PROJ library)");
+}
+
+}  // namespace tarnelo
+
+#else
+
 #include <dlfcn.h>
 #include <proj.h>
 
@@ -7,10 +28,6 @@
 #include <cstddef>
 #include <memory>
 #include <new>
-#include <string_view>
-
-#include "conversion_parameters.h"
-#include "errors.h"
 
 namespace tarnelo {
 namespace {
@@ -192,6 +209,12 @@ std::string EsriWkt(const std::string& crs) {
   }
   return wkt;  // copied before `object`, which owns the text, goes
 }
+
+}  // namespace tarnelo
+
+#endif  // TARNELO_WITHOUT_PROJ
+
+namespace tarnelo {
 
 std::string ProjectionFileName(const std::string& gridPath) {
   // GIS software looks for the ".prj" by the grid's name without its

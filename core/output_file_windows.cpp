@@ -1,0 +1,229 @@
+// AtomicOutputFile and StandardOutput on Windows (output_file.cpp is the
+// POSIX one). Windows has no unnamed files, so the new content always goes to
+// a named temporary file beside the target, and rename() does not replace an
+// existing file there: MoveFileExW does, in one step.
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <random>
+#include <string>
+
+#include "errors.h"
+#include "output_file.h"
+#include "windows_calls.h"
+
+namespace tarnelo {
+
+namespace {
+
+// WriteFile takes a DWORD count.
+constexpr std::size_t kLargestWrite = std::size_t{1} << 30;
+// The longest name a folder holds on Windows' file systems, in UTF-16 units.
+constexpr std::size_t kLongestName = 255;
+
+HANDLE Handle(void* handle) { return static_cast<HANDLE>(handle); }
+
+std::size_t LastSeparator(const std::string& path) { return path.find_last_of("/\\"); }
+
+std::string BaseName(const std::string& path) {
+  const std::size_t slash = LastSeparator(path);
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A name beside `folder` not yet taken: ".<base>.tmp-XXXXXXXX".
+std::string TemporaryName(const std::string& folder, std::string base, std::mt19937_64& random) {
+  if (base.size() > 200) base.resize(200);
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string suffix;
+  for (int i = 0; i < 8; ++i) suffix += kLetters[random() % (sizeof kLetters - 1)];
+  return folder + "/." + base + ".tmp-" + suffix;
+}
+
+bool IsMissing(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+}  // namespace
+
+AtomicOutputFile::AtomicOutputFile(std::string target, const char* role, ReplaceOptions options)
+    : target_(std::move(target)), role_(role), options_(options) {
+  ResolveTarget();
+  CheckName();
+  CreateNamedTemporary();
+}
+
+// Opens what the name leads to, as a later open would: a symbolic link's
+// target is the file replaced, and the link stays.
+void AtomicOutputFile::ResolveTarget() {
+  resolved_ = target_;
+  const std::wstring name = WideFromUtf8(target_);
+  const DWORD nameAttributes = ::GetFileAttributesW(name.c_str());
+  const HANDLE file = ::CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    if (IsMissing(error) && nameAttributes != INVALID_FILE_ATTRIBUTES &&
+        (nameAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+      Refuse("it is a symbolic link to a missing file");
+    }
+    if (!IsMissing(error)) RaiseFileError("create", role_, target_, ErrnoFromWindowsError(error));
+  } else {
+    const DWORD type = ::GetFileType(file);
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = ::GetFileInformationByHandle(file, &info);
+    const DWORD infoError = ::GetLastError();
+    std::wstring finalName;
+    if (known && nameAttributes != INVALID_FILE_ATTRIBUTES &&
+        (nameAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+      finalName.resize(MAX_PATH);
+      DWORD length = ::GetFinalPathNameByHandleW(file, finalName.data(),
+                                                 static_cast<DWORD>(finalName.size()), 0);
+      if (length >= finalName.size()) {
+        finalName.resize(length);
+        length = ::GetFinalPathNameByHandleW(file, finalName.data(),
+                                             static_cast<DWORD>(finalName.size()), 0);
+      }
+      finalName.resize(length < finalName.size() ? length : 0);
+    }
+    ::CloseHandle(file);
+    if (type == FILE_TYPE_CHAR) Refuse("it is a character device, not a regular file");
+    if (type == FILE_TYPE_PIPE) Refuse("it is a pipe, not a regular file");
+    if (!known) RaiseFileError("replace", role_, target_, ErrnoFromWindowsError(infoError));
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+      Refuse("it is a folder, not a regular file");
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) Refuse("it is read-only");
+    if (!finalName.empty()) resolved_ = Utf8FromWide(finalName);
+    replaces_ = true;
+  }
+  const std::size_t slash = LastSeparator(resolved_);
+  folder_ = slash == std::string::npos ? "." : resolved_.substr(0, slash == 0 ? 1 : slash);
+  if (folder_.size() == 2 && folder_[1] == ':')
+    folder_ += '/';  // "C:" alone is a drive's current folder
+}
+
+// The name must be one the folder can hold: found now rather than after the
+// whole grid was written.
+void AtomicOutputFile::CheckName() {
+  if (WideFromUtf8(BaseName(resolved_)).size() > kLongestName) {
+    RaiseFileError("create", role_, target_, ENAMETOOLONG);
+  }
+  if (replaces_) return;
+  // Characters and names Windows refuses (':', '?', "NUL" and so on): ask the
+  // folder with a file that goes when its handle does.
+  const HANDLE probe =
+      ::CreateFileW(WideFromUtf8(resolved_).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (probe == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+      RaiseFileError("create", role_, target_, ErrnoFromWindowsError(error));
+    }
+    return;
+  }
+  ::CloseHandle(probe);
+}
+
+void AtomicOutputFile::CreateNamedTemporary() {
+  const std::string base = BaseName(resolved_);
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  DWORD error = ERROR_FILE_EXISTS;
+  for (int attempt = 0; attempt < 100 && error == ERROR_FILE_EXISTS; ++attempt) {
+    temporary_ = TemporaryName(folder_, base, random);
+    const HANDLE file =
+        ::CreateFileW(WideFromUtf8(temporary_).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      handle_ = file;
+      return;
+    }
+    error = ::GetLastError();
+  }
+  temporary_.clear();
+  RaiseFileError("create", role_, target_, ErrnoFromWindowsError(error));
+}
+
+AtomicOutputFile::~AtomicOutputFile() { Discard(); }
+
+void AtomicOutputFile::Discard() noexcept {
+  if (handle_) {
+    ::CloseHandle(Handle(handle_));
+    handle_ = nullptr;
+  }
+  if (!temporary_.empty()) {
+    try {
+      ::DeleteFileW(WideFromUtf8(temporary_).c_str());
+    } catch (...) {
+      // The name was made from one that converted before; it cannot fail.
+    }
+    temporary_.clear();
+  }
+}
+
+void AtomicOutputFile::Fail(const char* action, int errorNumber) {
+  Discard();
+  RaiseFileError(action, role_, target_, errorNumber);
+}
+
+void AtomicOutputFile::Refuse(const std::string& reason) {
+  Discard();
+  throw ConversionError(std::string("cannot replace ") + role_ + " " + DescribeFile(target_) +
+                        ": " + reason);
+}
+
+void AtomicOutputFile::Write(const char* data, std::size_t count) {
+  if (!handle_)
+    throw ConversionError(std::string("cannot write ") + role_ + " " + DescribeFile(target_) +
+                          ": it is no longer open");
+  while (count > 0) {
+    DWORD put = 0;
+    if (!::WriteFile(Handle(handle_), data, static_cast<DWORD>(std::min(count, kLargestWrite)),
+                     &put, nullptr)) {
+      Fail("write", ErrnoFromWindowsError(::GetLastError()));
+    }
+    data += put;
+    count -= put;
+  }
+}
+
+void AtomicOutputFile::Commit() {
+  if (!handle_)
+    throw ConversionError(std::string("cannot write ") + role_ + " " + DescribeFile(target_) +
+                          ": it is no longer open");
+  if (options_.Sync && !::FlushFileBuffers(Handle(handle_))) {
+    Fail("write", ErrnoFromWindowsError(::GetLastError()));
+  }
+  PutInPlace();
+}
+
+void AtomicOutputFile::PutInPlace() {
+  const HANDLE file = Handle(handle_);
+  handle_ = nullptr;
+  if (!::CloseHandle(file)) Fail("write", ErrnoFromWindowsError(::GetLastError()));
+  // Write-through: the call returns once the new name is on the disk, as the
+  // folder's flush does on Linux.
+  const DWORD flags = MOVEFILE_REPLACE_EXISTING | (options_.Sync ? MOVEFILE_WRITE_THROUGH : 0);
+  if (!::MoveFileExW(WideFromUtf8(temporary_).c_str(), WideFromUtf8(resolved_).c_str(), flags)) {
+    Fail("replace", ErrnoFromWindowsError(::GetLastError()));
+  }
+  temporary_.clear();
+}
+
+// Straight to the standard output handle: no C runtime text mode between.
+void StandardOutput::Write(const char* data, std::size_t count) {
+  const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  while (count > 0) {
+    DWORD put = 0;
+    if (!::WriteFile(output, data, static_cast<DWORD>(std::min(count, kLargestWrite)), &put,
+                     nullptr)) {
+      throw ConversionError("cannot write the grid to standard output: " +
+                            SystemReason(ErrnoFromWindowsError(::GetLastError())));
+    }
+    data += put;
+    count -= put;
+  }
+}
+
+}  // namespace tarnelo
