@@ -2,10 +2,16 @@
 // byte, every refusal with its exit code and message, --info, re-centring
 // and the progress bar.
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <cmath>
@@ -15,8 +21,12 @@
 
 #include "command_line.h"
 #include "conversion_parameters.h"
+#include "errors.h"
 #include "support/sample_bytes.h"
 #include "support/temp_dir.h"
+#ifdef _WIN32
+#include "windows_calls.h"
+#endif
 
 namespace tarnelo::cli {
 namespace {
@@ -150,7 +160,7 @@ struct RefusalCase {
   const char* name;
   std::vector<std::string> arguments;
   int exitCode;
-  const char* message;
+  std::string message;
   const char* frameSizeFile = "2\r\n3\r\n";  // of site_m4.raw; null: none
   std::optional<std::string> rawBytes = {};  // none: the 24 good bytes
   // Makes what the case needs in the test's folder, once the files are there.
@@ -170,9 +180,13 @@ TEST_P(Refusals, NameTheFaultAndWriteNothing) {
 
   // A case that hangs (a FIFO waiting for a writer) ends the test run with
   // SIGALRM instead of holding it up for ever.
+#ifdef _WIN32
+  EXPECT_EQ(Run(c.arguments), c.exitCode);  // nothing there can wait for a writer
+#else
   alarm(60);
   EXPECT_EQ(Run(c.arguments), c.exitCode);
   alarm(0);
+#endif
   const std::string message = err.str();
   EXPECT_TRUE(message.starts_with("tarnelo-convert: ")) << message;
   EXPECT_NE(message.find(c.message), std::string::npos) << message;
@@ -256,8 +270,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "u16 samples (0 to 65535)"},
         RefusalCase{"NoDataValueNotANumber", With({"--nodata-value", "void"}), 2,
                     "--nodata-value: \"void\" is not a number"},
+#ifdef _WIN32
+        RefusalCase{"NoCoordinateSystemsWithoutProj", With({"--srs", "EPSG:25830"}), 2,
+                    "--srs: cannot write the coordinate system \"EPSG:25830\": this build has no "
+                    "coordinate system support"},
+#else
         RefusalCase{"UnknownCoordinateSystem", With({"--srs", "EPSG:999999"}), 2,
                     "--srs: unknown coordinate system \"EPSG:999999\""},
+#endif
         RefusalCase{"TypeNotTold", With({}, "@site.raw"), 2, "--type is required: the name \""},
         RefusalCase{"RecentreWithCorner", With({"--recentre", "0,1,0,1", "--xll", "5"}), 2,
                     "excludes"},
@@ -290,7 +310,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {"-u", "cm", "--cellsize", "30", "-o", "@no/such/folder/result", "@site_m4.raw"}, 1,
                     "cannot create output file \""},
         // Files that are no regular files are refused unopened or unread, and
-        // nothing waits for a FIFO's writer.
+        // nothing waits for a FIFO's writer. Windows has no FIFOs, and links
+        // need a privilege there.
+#ifndef _WIN32
         RefusalCase{"RawFileIsAFifo", With({}), 1,
                     "site_m4.raw\": it is a FIFO (named pipe), not a regular file", "2\r\n3\r\n", {},
                     [](const TempDir& d) {
@@ -306,15 +328,16 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"FrameSizeFileLinkedToADevice", With({}), 1,
                     "site_m4.txt\": it is a character device, not a regular file", nullptr, {},
                     [](const TempDir& d) { symlink("/dev/zero", d.File("site_m4.txt").c_str()); }},
+#endif
         RefusalCase{"RawFileIsAFolderEvenForAnEmptyFrame",
                     With({"--lines", "0", "--columns", "5"}, "@sub_m4.raw"), 1,
                     "sub_m4.raw\": it is a folder, not a regular file", nullptr, {},
-                    [](const TempDir& d) { mkdir(d.File("sub_m4.raw").c_str(), 0755); }},
+                    [](const TempDir& d) { testing::MakeFolder(d.File("sub_m4.raw")); }},
         RefusalCase{"ReadOnlyOutput", With({}), 1, "result.asc\": it is read-only", "2\r\n3\r\n", {},
                     [](const TempDir& d) { chmod(d.File("result.asc").c_str(), 0444); }},
         RefusalCase{"OutputNameTooLong",
                     {"-u", "cm", "--cellsize", "30", "-o", "@" + std::string(300, 'n'), "@site_m4.raw"},
-                    1, "nnn.asc\": File name too long"},
+                    1, "nnn.asc\": " + SystemReason(ENAMETOOLONG)},
         // A given frame size that does not fit writes no frame-size file either.
         RefusalCase{"GivenFrameTooLarge", With({"--lines", "3", "--columns", "3"}), 1,
                     "is too short: it holds 24 bytes", nullptr}),
@@ -399,6 +422,9 @@ TEST_F(CommandLine, InfoWithoutAFrameSizeProposesTheLikeliest) {
 }
 
 TEST_F(CommandLine, TheCoordinateSystemGoesBesideTheGridOnlyWithIt) {
+#ifdef _WIN32
+  GTEST_SKIP() << "this build has no PROJ (there is none for MinGW): --srs is refused";
+#endif
   ASSERT_EQ(Run({"-u", "cm", "--cellsize", "30", "--srs", "EPSG:25830", "-o", "@result",
                  "@site_m4.raw"}),
             kExitSuccess)
@@ -417,6 +443,10 @@ TEST_F(CommandLine, TheCoordinateSystemGoesBesideTheGridOnlyWithIt) {
 }
 
 TEST_F(CommandLine, AFrameSizeFileThatCannotBeWrittenIsOnlyAWarning) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a folder the user may not write, set up with POSIX modes and setuid in "
+                  "a forked child; Windows ignores a folder's read-only attribute";
+#else
   // The raw file in a read-only folder, the grid elsewhere: the grid is
   // complete all the same, so the run succeeds and says what it could not
   // keep. Root may write anywhere, so the run takes an ordinary user's rights.
@@ -447,10 +477,11 @@ TEST_F(CommandLine, AFrameSizeFileThatCannotBeWrittenIsOnlyAWarning) {
   EXPECT_EQ(message.find('\n'), message.size() - 1) << "one line";
   EXPECT_TRUE(Exists(Path("rw/OUT.ASC"))) << "no \".asc\" appended to \".ASC\"";
   EXPECT_FALSE(Exists(Path("ro/site_m4.txt")));
+#endif
 }
 
 TEST_F(CommandLine, SeveralInputsGoToTheFolderAndAFailureStopsNoOther) {
-  ASSERT_EQ(mkdir(Path("out").c_str(), 0755), 0);
+  ASSERT_TRUE(testing::MakeFolder(Path("out")));
   WriteBytes(Path("b_m4.raw"), Int32s({1, 2, 3, 4, 5, 6}));
   WriteBytes(Path("b_m4.txt"), "3 2");
   WriteBytes(Path("short_m4.raw"), Int32s({1}));
@@ -481,6 +512,10 @@ TEST_F(CommandLine, SeveralInputsGoToTheFolderAndAFailureStopsNoOther) {
 // What a replaced output leaves on disk: the old file's mode, a link still a
 // link to the new content; --no-sync changes nothing of it.
 TEST_F(CommandLine, ReplacingAnOutputKeepsItsModeAndItsLink) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows files have no POSIX mode, and links need a privilege there; "
+                  "ReplacesAnOutputOfAnyName replaces outputs on every system";
+#else
   ASSERT_EQ(Run({"-u", "cm", "--cellsize", "30", "-o", "@first", "@site_m4.raw"}), kExitSuccess);
   const std::string grid = ReadBytes(Path("first.asc"));
   ASSERT_EQ(mkdir(Path("results").c_str(), 0755), 0);
@@ -505,19 +540,58 @@ TEST_F(CommandLine, ReplacingAnOutputKeepsItsModeAndItsLink) {
     EXPECT_EQ(ReadBytes(Path("results/shared.asc")), grid);
     EXPECT_EQ(dir.Listing(), "first.asc latest.asc private.asc results site_m4.raw site_m4.txt");
   }
+#endif
+}
+
+// Names in UTF-8 beyond ASCII, read, written and derived (the frame-size
+// file's, a folder's outputs), and an existing output replaced: on Windows
+// all of it goes through wide names, and the replacing through MoveFileExW.
+TEST_F(CommandLine, ReplacesAnOutputOfAnyName) {
+  const std::string grid =
+      kHeader + "123.450000\t-0.500000\t0.000000\t\r\n0.010000\t0.020000\t0.030000\t\r\n";
+  WriteBytes(Path("Höhe_m4.raw"), Int32s({12345, -50, 0, 1, 2, 3}));
+  WriteBytes(Path("Höhe_m4.txt"), "2\r\n3\r\n");
+  WriteBytes(Path("Höhe.asc"), "an earlier result, longer than the new one by far, and by far again");
+  const std::vector<std::string> georeference = {"-u", "cm", "--cellsize", "30", "--xll", "500",
+                                                 "--yll", "200"};
+  for (int run = 0; run < 2; ++run) {
+    std::vector<std::string> arguments = georeference;
+    arguments.insert(arguments.end(), {"-o", "@Höhe", "@Höhe_m4.raw"});
+    ASSERT_EQ(Run(arguments), kExitSuccess) << err.str();
+    EXPECT_EQ(ReadBytes(Path("Höhe.asc")), grid);
+  }
+  ASSERT_TRUE(testing::MakeFolder(Path("Ergebnisse ü")));
+  std::vector<std::string> arguments = georeference;
+  arguments.insert(arguments.end(), {"-O", "@Ergebnisse ü", "@Höhe_m4.raw", "@site_m4.raw"});
+  ASSERT_EQ(Run(arguments), kExitSuccess) << err.str();
+  EXPECT_EQ(ReadBytes(Path("Ergebnisse ü/Höhe_m4.asc")), grid);
+  EXPECT_EQ(ReadBytes(Path("Ergebnisse ü/site_m4.asc")), grid);
+  EXPECT_EQ(dir.Listing(), "Ergebnisse ü Höhe.asc Höhe_m4.raw Höhe_m4.txt site_m4.raw site_m4.txt");
 }
 
 TEST_F(CommandLine, AFrameSizeFileThatCannotBeOpenedSaysWhy) {
+#ifdef _WIN32
+  // Held by another program without sharing.
+  const HANDLE holder = CreateFileW(WideFromUtf8(Path("site_m4.txt")).c_str(), GENERIC_READ, 0,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  const std::string reason = "Permission denied";
+#else
   std::remove(Path("site_m4.txt").c_str());
   ASSERT_EQ(symlink("site_m4.txt", Path("site_m4.txt").c_str()), 0);  // a loop
+  const std::string reason = "Too many levels of symbolic links";
+#endif
   EXPECT_EQ(Run({"-u", "cm", "--cellsize", "30", "-o", "@result", "@site_m4.raw"}), kExitFailure);
   EXPECT_EQ(err.str(), "tarnelo-convert: cannot open frame-size file \"" + Path("site_m4.txt") +
-                           "\": Too many levels of symbolic links\n");
+                           "\": " + reason + "\n");
   EXPECT_EQ(dir.Listing(), "site_m4.raw site_m4.txt");
+#ifdef _WIN32
+  CloseHandle(holder);
+#endif
 }
 
 TEST_F(CommandLine, AStoppedBatchLeavesNoOutput) {
-  ASSERT_EQ(mkdir(Path("out").c_str(), 0755), 0);
+  ASSERT_TRUE(testing::MakeFolder(Path("out")));
   WriteBytes(Path("b_m4.raw"), Int32s({1, 2, 3, 4, 5, 6}));
   WriteBytes(Path("b_m4.txt"), "3 2");
   interrupted = true;
@@ -529,16 +603,31 @@ TEST_F(CommandLine, AStoppedBatchLeavesNoOutput) {
 }
 
 TEST_F(CommandLine, InfoInJsonOneObjectALine) {
-  WriteBytes(Path("lost \"q\"_m2.raw"), UInt16s({1, 2, 3, 4, 1, 2, 3, 4}));
-  EXPECT_EQ(Run({"--info", "--json", "@site_m4.raw", "@lost \"q\"_m2.raw"}), kExitSuccess) << err.str();
+  // A path as a JSON string holds it (Windows' folders are separated by
+  // backslashes, escaped there too).
+  const auto inJson = [](const std::string& text) {
+    std::string escaped;
+    for (const char c : text) {
+      if (c == '"' || c == '\\') escaped += '\\';
+      escaped += c;
+    }
+    return escaped;
+  };
+#ifdef _WIN32
+  const std::string lost = "lost q_m2.raw";  // no quotes in file names there
+#else
+  const std::string lost = "lost \"q\"_m2.raw";
+#endif
+  WriteBytes(Path(lost), UInt16s({1, 2, 3, 4, 1, 2, 3, 4}));
+  EXPECT_EQ(Run({"--info", "--json", "@site_m4.raw", "@" + lost}), kExitSuccess) << err.str();
   const std::string json = out.str();
-  EXPECT_TRUE(json.starts_with("{\"input\":\"" + Path("site_m4.raw") +
+  EXPECT_TRUE(json.starts_with("{\"input\":\"" + inJson(Path("site_m4.raw")) +
                                "\",\"frame\":{\"lines\":2,\"columns\":3,\"source\":\"frame-size file \\\"" +
-                               Path("site_m4.txt") + "\\\"\"},\"type\":\"i32\",\"byte_order\":\"little\","
+                               inJson(Path("site_m4.txt")) + "\\\"\"},\"type\":\"i32\",\"byte_order\":\"little\","
                                "\"skip\":0,\"expected_bytes\":24,\"actual_bytes\":24,\"no_data\":0,"
                                "\"minimum\":-50,\"maximum\":12345}\n"))
       << json;
-  EXPECT_NE(json.find("\n{\"input\":\"" + Path("lost \\\"q\\\"_m2.raw") +
+  EXPECT_NE(json.find("\n{\"input\":\"" + inJson(Path(lost)) +
                       "\",\"frame\":null,\"type\":\"u16\",\"byte_order\":\"little\",\"skip\":0,"
                       "\"suggestions\":["),
             std::string::npos)

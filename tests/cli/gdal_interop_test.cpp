@@ -74,6 +74,10 @@ std::pair<double, double> Pair(const std::string& report, const std::string& key
 class GdalReads : public ::testing::TestWithParam<GdalCase> {};
 
 TEST_P(GdalReads, OurGridWithItsExactStatistics) {
+#ifdef _WIN32
+  GTEST_SKIP() << "GDAL's programs are Linux programs, which a Windows build under Wine cannot "
+                  "start; the Linux tests read every grid with them";
+#endif
   const GdalCase& c = GetParam();
   TempDir dir;
   const auto samples = Samples(c);
@@ -168,6 +172,10 @@ std::vector<std::int16_t> ShortsWithVoids() {
 class GdalMasks : public ::testing::TestWithParam<VoidCase> {};
 
 TEST_P(GdalMasks, OurNoDataCells) {
+#ifdef _WIN32
+  GTEST_SKIP() << "GDAL's programs are Linux programs, which a Windows build under Wine cannot "
+                  "start; the Linux tests read every grid with them";
+#endif
   const VoidCase& c = GetParam();
   TempDir dir;
   WriteBytes(dir.File("dem.raw"), c.bytes);

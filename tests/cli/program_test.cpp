@@ -1,15 +1,19 @@
 // The installed program itself, as a shell or a batch script runs it: exit
 // codes, and standard error quiet when it is no terminal.
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
+#include <cerrno>
 #include <csignal>
 #include <future>
 #include <thread>
 
+#include "errors.h"
 #include "support/sample_bytes.h"
 #include "run_program.h"
 #include "support/temp_dir.h"
@@ -44,10 +48,32 @@ TEST(Program, ExitCodesAndStreams) {
   EXPECT_EQ(dir.Listing(), "out.asc site_m4.raw site_m4.txt");
 }
 
+// Arguments reach the program whole, in UTF-8 whatever the system's code
+// page (Windows hands main() its own), and the grid's bytes are the same.
+TEST(Program, NamesBeyondAscii) {
+  TempDir dir;
+  WriteBytes(dir.File("Höhe 高程_m4.raw"), Int32s({12345, -50, 0, 1, 2, 3}));
+  WriteBytes(dir.File("Höhe 高程_m4.txt"), "2 3");
+  WriteBytes(dir.File("site_m4.raw"), Int32s({12345, -50, 0, 1, 2, 3}));
+  WriteBytes(dir.File("site_m4.txt"), "2 3");
+  const auto run = RunProgram({TARNELO_CONVERT, "-u", "cm", "--cellsize", "0.5", "-o",
+                               dir.File("Höhe ü ñ"), dir.File("Höhe 高程_m4.raw")});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(RunProgram({TARNELO_CONVERT, "-u", "cm", "--cellsize", "0.5", "-o", dir.File("site"),
+                        dir.File("site_m4.raw")})
+                .exitCode,
+            0);
+  EXPECT_EQ(ReadBytes(dir.File("Höhe ü ñ.asc")), ReadBytes(dir.File("site.asc")));
+}
+
 // A signal during a run whose raw file stays silent (a pipe fed half-way):
 // the run ends at once with the shell's status for the signal, and nothing
 // of its output is left, not even when the process is killed outright.
 TEST(Program, StopSignalsEndTheRunWithTheirStatusAndLeaveNothing) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX signals and FIFOs; Windows sends Ctrl-C through a console, which a "
+                  "test without one cannot";
+#else
   for (const int signal : {SIGINT, SIGTERM, SIGKILL}) {
     SCOPED_TRACE(signal);
     TempDir dir;
@@ -86,8 +112,10 @@ TEST(Program, StopSignalsEndTheRunWithTheirStatusAndLeaveNothing) {
     EXPECT_EQ(ReadBytes(dir.File("out.asc")), "an earlier result");
     EXPECT_EQ(dir.Listing(), "feed out.asc") << "no temporary file, no frame-size file";
   }
+#endif
 }
 
+#ifndef _WIN32
 // Waits until `child` has ended, without collecting it; false if it has not
 // ended within `seconds`, and then it is killed.
 bool EndsWithin(pid_t child, int seconds) {
@@ -102,11 +130,23 @@ bool EndsWithin(pid_t child, int seconds) {
   kill(child, SIGKILL);
   return false;
 }
+#endif
 
 // An output name the folder cannot hold is refused before anything is read:
 // here the raw samples would never come.
 TEST(Program, AnImpossibleOutputNameIsRefusedBeforeAnyWork) {
   TempDir dir;
+#ifdef _WIN32
+  // No FIFOs there: standard input ends at once, so a refusal that came
+  // only after reading would complain of the samples instead.
+  const std::string name = dir.File(std::string(300, 'n'));
+  const auto run = RunProgram({TARNELO_CONVERT, "-u", "cm", "--cellsize", "1", "--lines", "100",
+                               "--columns", "100", "-t", "i32", "-o", name, "-"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "tarnelo-convert: cannot create output file \"" + name +
+                         ".asc\": " + SystemReason(ENAMETOOLONG) + "\n");
+  EXPECT_EQ(dir.Listing(), "");
+#else
   const std::string fifo = dir.File("feed");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   std::promise<void> done;
@@ -129,6 +169,7 @@ TEST(Program, AnImpossibleOutputNameIsRefusedBeforeAnyWork) {
   EXPECT_EQ(run.err, "tarnelo-convert: cannot create output file \"" + name +
                          ".asc\": File name too long\n");
   EXPECT_EQ(dir.Listing(), "feed");
+#endif
 }
 
 // Pipes: the grid to standard output is the file's bytes; the raw file from
@@ -159,6 +200,8 @@ TEST(Program, PipesInAndOut) {
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, file) << "from a redirected file";
 
+#ifndef _WIN32
+  // Windows has no FIFOs; PipeFeed's tests read a pipe there.
   const std::string fifo = dir.File("feed");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   std::thread feeder([&] { WriteBytes(fifo, Int32s(samples)); });
@@ -166,12 +209,17 @@ TEST(Program, PipesInAndOut) {
   feeder.join();
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(ReadBytes(dir.File("piped.asc")), file) << "from a pipe";
+#endif
 
   run = RunProgram(with({"-o", "-", dir.File("dem_m4.raw")}), {}, {"/dev/null", true});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err, "tarnelo-convert: cannot write the grid to standard output: Broken pipe\n");
   // The first run wrote the file's frame-size file; standard input has none.
+#ifdef _WIN32
+  EXPECT_EQ(dir.Listing(), "dem_m4.raw dem_m4.txt file.asc");
+#else
   EXPECT_EQ(dir.Listing(), "dem_m4.raw dem_m4.txt feed file.asc piped.asc");
+#endif
 }
 
 }  // namespace

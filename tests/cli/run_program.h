@@ -23,7 +23,8 @@ struct ProgramStreams {
   bool outputReaderGone = false;
 };
 
-// `arguments[0]` is looked up in PATH when it holds no slash. A program that
+// `arguments[0]` is looked up in PATH when it holds no slash. On Windows the
+// child's process id stands for its pid_t. A program that
 // cannot be started gives exit code 127. `whileRunning`, when given, is
 // called with the child's process id once it has started.
 ProgramResult RunProgram(const std::vector<std::string>& arguments,

@@ -1,7 +1,9 @@
 // The ESRI ASCII grid document, byte for byte, and what happens when writing
 // it fails.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <clocale>
 #include <cmath>
@@ -71,11 +73,18 @@ TEST_F(AsciiGrid, TheBytesDoNotDependOnTheLocale) {
   SetGrid({{12345, -50, 0}, {1, 2, 3}}, 3);
   state.ScaleDivisor = LengthUnit::Centimetre;
   const std::string before = std::setlocale(LC_ALL, nullptr);
+#ifdef _WIN32
+  // The C runtime's German, with its decimal comma; MinGW's C++ library has
+  // no named locales.
+  ASSERT_NE(std::setlocale(LC_ALL, "German_Germany.1252"), nullptr);
+  const std::string german = Write(500, 200, 30);
+#else
   ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr)
       << "the de_DE.UTF-8 locale is missing; scripts/test generates it";
   std::locale::global(std::locale("de_DE.UTF-8"));
   const std::string german = Write(500, 200, 30);
   std::locale::global(std::locale::classic());
+#endif
   std::setlocale(LC_ALL, before.c_str());
   EXPECT_EQ(german, kExample);
 }
@@ -265,6 +274,11 @@ TEST_F(AsciiGrid, ReplacesAnExistingFileKeepingItsPermissions) {
   SetGrid({{1}}, 1);
   state.ScaleDivisor = LengthUnit::Metre;
   WriteBytes(dir.File("result.asc"), "an older result that is much longer than the new one");
+#ifdef _WIN32
+  // Windows files have no mode to keep: the replacing alone is checked.
+  const std::string text = Write(0, 0, 0);
+  EXPECT_EQ(text.substr(text.size() - 11), "1.000000\t\r\n");
+#else
   chmod(dir.File("result.asc").c_str(), 0600);
   const mode_t mask = umask(022);
   const std::string text = Write(0, 0, 0);
@@ -273,6 +287,7 @@ TEST_F(AsciiGrid, ReplacesAnExistingFileKeepingItsPermissions) {
   struct stat info {};
   ASSERT_EQ(stat(dir.File("result.asc").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u) << "a private result stays private";
+#endif
   EXPECT_EQ(dir.Listing(), "result.asc");
 }
 
@@ -280,7 +295,7 @@ TEST_F(AsciiGrid, NamesWithAnyCharactersAndAnyLength) {
   SetGrid({{1}}, 1);
   state.ScaleDivisor = LengthUnit::Metre;
   const std::string folder = dir.File(std::string(150, 'd') + " données");
-  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  ASSERT_TRUE(testing::MakeFolder(folder));
   const std::string path = folder + "/" + std::string(200, 'n') + " modèle ñ.asc";
   ASSERT_GT(path.size(), 300u);
   WriteTo(path);
@@ -298,12 +313,16 @@ TEST_F(AsciiGrid, AnOutputThatCannotBeCreatedIsReported) {
                             "\": No such file or directory").c_str());
   }
   // A folder in the way of the target: the temporary file is removed again.
-  ASSERT_EQ(mkdir(dir.File("taken.asc").c_str(), 0755), 0);
+  ASSERT_TRUE(testing::MakeFolder(dir.File("taken.asc")));
   EXPECT_THROW(WriteTo(dir.File("taken.asc")), ConversionError);
   EXPECT_EQ(dir.Listing(), "taken.asc");
 }
 
 TEST_F(AsciiGrid, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a file-size limit in a forked child (setrlimit, fork), which Windows "
+                  "lacks";
+#else
   // A file-size limit makes write() fail as a full disk does.
   SetGrid(std::vector<std::vector<std::int32_t>>(200, std::vector<std::int32_t>(1000, 123456)),
           1000);
@@ -324,6 +343,7 @@ TEST_F(AsciiGrid, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
   EXPECT_EQ(code, 0);
   EXPECT_EQ(ReadBytes(path), "the good old result");
   EXPECT_EQ(dir.Listing(), "result.asc");
+#endif
 }
 
 }  // namespace

@@ -1,12 +1,19 @@
 // The frame-size file beside a raw DEM: its name, reading and writing.
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "conversion_state.h"
 #include "frame_size_file.h"
 #include "errors.h"
 #include "support/temp_dir.h"
+#ifdef _WIN32
+#include "windows_calls.h"
+#endif
 
 namespace tarnelo {
 namespace {
@@ -117,28 +124,47 @@ TEST_F(FrameSizeFile, AFolderThatDoesNotExistIsReported) {
 }
 
 TEST_F(FrameSizeFile, OnlyAMissingFileIsAbsentWhenAsked) {
+#ifdef _WIN32
+  // A file another program holds without sharing cannot be opened; a
+  // missing file is only absent.
+  WriteBytes(dir.File("loop.txt"), "1 1");
+  const HANDLE holder = CreateFileW(WideFromUtf8(dir.File("loop.txt")).c_str(), GENERIC_READ, 0,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  const char* reason = "Permission denied";
+#else
   // A link loop cannot be opened even by root; a missing file is only absent.
   ASSERT_EQ(symlink("loop.txt", dir.File("loop.txt").c_str()), 0);
+  const char* reason = "Too many levels of symbolic links";
+#endif
   EXPECT_FALSE(ReadFrameSize(dir.File("loop.txt"))) << "the desktop program asks instead";
   try {
     ReadFrameSize(dir.File("loop.txt"), FrameSizeFileAbsence::OnlyWhenMissing);
     ADD_FAILURE() << "no error";
   } catch (const ConversionError& e) {
-    EXPECT_STREQ(e.what(), ("cannot open frame-size file \"" + dir.File("loop.txt") +
-                            "\": Too many levels of symbolic links").c_str());
+    EXPECT_EQ(std::string(e.what()),
+              "cannot open frame-size file \"" + dir.File("loop.txt") + "\": " + reason);
   }
+#ifdef _WIN32
+  CloseHandle(holder);
+#endif
   EXPECT_FALSE(ReadFrameSize(dir.File("gone.txt"), FrameSizeFileAbsence::OnlyWhenMissing));
 }
 
 TEST_F(FrameSizeFile, OnlyAShortPrefixIsRead) {
   // An endless device is no frame-size file: refused unopened, not read...
-  ASSERT_EQ(symlink("/dev/zero", dir.File("zero.txt").c_str()), 0);
-  EXPECT_FALSE(ReadFrameSize(dir.File("zero.txt"))) << "the desktop program asks instead";
+#ifdef _WIN32
+  const std::string device = "NUL";  // no links to devices without privileges there
+#else
+  const std::string device = dir.File("zero.txt");
+  ASSERT_EQ(symlink("/dev/zero", device.c_str()), 0);
+#endif
+  EXPECT_FALSE(ReadFrameSize(device)) << "the desktop program asks instead";
   try {
-    ReadFrameSize(dir.File("zero.txt"), FrameSizeFileAbsence::OnlyWhenMissing);
+    ReadFrameSize(device, FrameSizeFileAbsence::OnlyWhenMissing);
     ADD_FAILURE() << "no error";
   } catch (const ConversionError& e) {
-    EXPECT_EQ(std::string(e.what()), "cannot read frame-size file \"" + dir.File("zero.txt") +
+    EXPECT_EQ(std::string(e.what()), "cannot read frame-size file \"" + device +
                                          "\": it is a character device, not a regular file");
   }
   // ...and whatever follows the two integers is never read.

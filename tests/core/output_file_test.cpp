@@ -1,10 +1,15 @@
 #include "output_file.h"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
+#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <string>
@@ -16,7 +21,6 @@ namespace tarnelo {
 namespace {
 
 using testing::ReadBytes;
-using testing::RunInChild;
 using testing::TempDir;
 using testing::WriteBytes;
 
@@ -34,15 +38,32 @@ class ReplacingAFile : public ::testing::TestWithParam<bool> {
     file.Write(content.data(), content.size());
     file.Commit();
   }
+#ifndef _WIN32
   static unsigned ModeOf(const std::string& path) {
     struct stat info {};
     EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
     return info.st_mode & 07777;
   }
+#endif
   TempDir dir;
 };
 
+// Any name in UTF-8, and an existing file replaced in one step (Windows'
+// rename() would refuse to).
+TEST_P(ReplacingAFile, ReplacesAnExistingFileOfAnyName) {
+  for (const std::string name : {"Höhe.asc", "高程 ñ.asc", "plain.asc"}) {
+    SCOPED_TRACE(name);
+    Replace(dir.File(name), "first, and longer than the second");
+    Replace(dir.File(name), "second");
+    EXPECT_EQ(ReadBytes(dir.File(name)), "second");
+  }
+  EXPECT_EQ(dir.Listing(), "Höhe.asc plain.asc 高程 ñ.asc");
+}
+
 TEST_P(ReplacingAFile, KeepsTheModeAndOwnerOfTheFileItReplaces) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows files have no POSIX mode or owner to keep";
+#else
   const mode_t mask = umask(022);
   Replace(dir.File("new.asc"), "new");
   EXPECT_EQ(ModeOf(dir.File("new.asc")), 0644u) << "a new file: the umask decides";
@@ -65,9 +86,13 @@ TEST_P(ReplacingAFile, KeepsTheModeAndOwnerOfTheFileItReplaces) {
     EXPECT_EQ(ReadBytes(dir.File("old.asc")), "newer");
   }
   EXPECT_EQ(dir.Listing(), "new.asc old.asc");
+#endif
 }
 
 TEST_P(ReplacingAFile, FollowsASymbolicLinkAndKeepsIt) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need a privilege on Windows that a test cannot assume";
+#else
   ASSERT_EQ(mkdir(dir.File("results").c_str(), 0755), 0);
   WriteBytes(dir.File("results/dem.asc"), "old");
   ASSERT_EQ(symlink("results/dem.asc", dir.File("latest.asc").c_str()), 0);
@@ -77,6 +102,7 @@ TEST_P(ReplacingAFile, FollowsASymbolicLinkAndKeepsIt) {
   EXPECT_TRUE(S_ISLNK(link.st_mode)) << "the link stays a link";
   EXPECT_EQ(ReadBytes(dir.File("results/dem.asc")), "new");
   EXPECT_EQ(dir.Listing(), "latest.asc results");
+#endif
 }
 
 // Faults found when the file is set up, before any content is made; each
@@ -93,21 +119,24 @@ TEST_P(ReplacingAFile, RefusesBeforeAnyWorkAndLeavesEverythingAsItWas) {
       {"read-only target",
        [](const TempDir& d) {
          WriteBytes(d.File("out.asc"), "kept");
-         chmod(d.File("out.asc").c_str(), 0444);
+         chmod(d.File("out.asc").c_str(), 0444);  // the read-only attribute on Windows
        },
        "out.asc", "replace output file \"%\": it is read-only"},
+#ifndef _WIN32
+      // Windows has no FIFOs, and links need a privilege there.
       {"link to a missing file",
        [](const TempDir& d) { symlink("nowhere/out.asc", d.File("out.asc").c_str()); }, "out.asc",
        "replace output file \"%\": it is a symbolic link to a missing file"},
-      {"folder", [](const TempDir& d) { mkdir(d.File("out.asc").c_str(), 0755); }, "out.asc",
-       "replace output file \"%\": it is a folder, not a regular file"},
       {"FIFO", [](const TempDir& d) { mkfifo(d.File("out.asc").c_str(), 0600); }, "out.asc",
        "replace output file \"%\": it is a FIFO (named pipe), not a regular file"},
       {"link to a device",
        [](const TempDir& d) { symlink("/dev/null", d.File("out.asc").c_str()); }, "out.asc",
        "replace output file \"%\": it is a character device, not a regular file"},
+#endif
+      {"folder", [](const TempDir& d) { testing::MakeFolder(d.File("out.asc")); }, "out.asc",
+       "replace output file \"%\": it is a folder, not a regular file"},
       {"name too long", [](const TempDir&) {}, nullptr,
-       "create output file \"%\": File name too long"},
+       "create output file \"%\": " + SystemReason(ENAMETOOLONG)},
       {"missing folder", [](const TempDir&) {}, "none/out.asc",
        "create output file \"%\": No such file or directory"},
   };
@@ -128,10 +157,11 @@ TEST_P(ReplacingAFile, RefusesBeforeAnyWorkAndLeavesEverythingAsItWas) {
     }
     EXPECT_EQ(here.Listing(), listing);
   }
+#ifndef _WIN32
   // A folder the user may not write: seen only by a user the system does not
   // let through anyway.
   ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
-  const int code = RunInChild([&] {
+  const int code = testing::RunInChild([&] {
     if (geteuid() == 0 && setuid(65534) != 0) return 1;
     try {
       AtomicOutputFile file(dir.File("out.asc"), "output file", Options());
@@ -145,6 +175,7 @@ TEST_P(ReplacingAFile, RefusesBeforeAnyWorkAndLeavesEverythingAsItWas) {
   });
   EXPECT_EQ(code, 0) << "2: no error; 3: another message";
   EXPECT_EQ(dir.Listing(), "");
+#endif
 }
 
 TEST_P(ReplacingAFile, UncommittedLeavesNothing) {
@@ -165,9 +196,13 @@ INSTANTIATE_TEST_SUITE_P(Ways, ReplacingAFile, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Named" : "Unnamed"; });
 
 TEST(ReplacingAFileUnnamed, AKilledProcessLeavesNothing) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no unnamed files (a killed run leaves its named temporary file) "
+                  "and no fork";
+#else
   TempDir dir;
   WriteBytes(dir.File("out.asc"), "old");
-  const int code = RunInChild([&] {
+  const int code = testing::RunInChild([&] {
     AtomicOutputFile replacing(dir.File("out.asc"), "output file");
     AtomicOutputFile creating(dir.File("new.asc"), "output file");
     const std::string block(1 << 20, 'x');
@@ -181,6 +216,7 @@ TEST(ReplacingAFileUnnamed, AKilledProcessLeavesNothing) {
   EXPECT_EQ(code, 128 + SIGKILL);
   EXPECT_EQ(ReadBytes(dir.File("out.asc")), "old");
   EXPECT_EQ(dir.Listing(), "out.asc") << "no temporary file, no half file";
+#endif
 }
 
 }  // namespace

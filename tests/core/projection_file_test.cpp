@@ -1,10 +1,12 @@
 // The ".prj" file beside a grid: its name, and the coordinate system in it as
 // ESRI WKT, which GDAL reads back as the system we were given.
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -17,13 +19,23 @@
 #include "projection_file.h"
 #include "support/temp_dir.h"
 
+#ifndef _WIN32
 extern char** environ;
+#endif
+
+// Windows builds have no PROJ: EsriWkt refuses every system there (see
+// AWindowsBuildSaysItHasNoCoordinateSystems).
+#ifdef _WIN32
+#define TARNELO_SKIP_WITHOUT_PROJ() \
+  GTEST_SKIP() << "this build has no PROJ (there is none for MinGW): coordinate systems are refused"
+#else
+#define TARNELO_SKIP_WITHOUT_PROJ() static_cast<void>(0)
+#endif
 
 namespace tarnelo {
 namespace {
 
 using testing::ReadBytes;
-using testing::RunInChild;
 using testing::TempDir;
 using testing::WriteBytes;
 
@@ -59,6 +71,7 @@ TEST(ProjectionFileName, ReplacesAFinalAscInAnyCaseAndAppendsToAnythingElse) {
 }
 
 TEST(EsriWkt, GivesOneTextForOneSystemInAnyNotation) {
+  TARNELO_SKIP_WITHOUT_PROJ();
   const char* notations[] = {
       "EPSG:25830",
       "epsg:25830",
@@ -84,6 +97,7 @@ TEST(EsriWkt, GivesOneTextForOneSystemInAnyNotation) {
 }
 
 TEST(EsriWkt, WritesEachKindOfSystemOnOneLine) {
+  TARNELO_SKIP_WITHOUT_PROJ();
   struct Case {
     const char* crs;
     const char* begins;
@@ -116,6 +130,7 @@ TEST(EsriWkt, WritesEachKindOfSystemOnOneLine) {
 }
 
 TEST(EsriWkt, RefusesWhatIsNoUsableSystemNamingItAndWhy) {
+  TARNELO_SKIP_WITHOUT_PROJ();
   struct Case {
     const char* crs;
     const char* begins;
@@ -157,17 +172,21 @@ TEST(EsriWkt, RefusesWhatIsNoUsableSystemNamingItAndWhy) {
 }
 
 // Sends the child's stderr to `path`.
+#ifndef _WIN32
 void CaptureStderr(const std::string& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   ::dup2(fd, STDERR_FILENO);
   ::close(fd);
 }
+#endif
 
 // The caller prints its own message; PROJ must print nothing, not even what
 // it reports whatever the log level.
 TEST(EsriWkt, PrintsNothingOnStderr) {
+  TARNELO_SKIP_WITHOUT_PROJ();
+#ifndef _WIN32
   TempDir dir;
-  const int code = RunInChild([&] {
+  const int code = testing::RunInChild([&] {
     CaptureStderr(dir.File("stderr"));
     int refused = 0;
     for (const char* crs : {"EPSG:999999", "garbage", "EPSG:4978"}) {
@@ -187,11 +206,14 @@ TEST(EsriWkt, PrintsNothingOnStderr) {
   });
   EXPECT_EQ(code, 0);
   EXPECT_EQ(ReadBytes(dir.File("stderr")), "");
+#endif
 }
 
 TEST(EsriWkt, NamesAMissingDatabaseAsTheReason) {
+  TARNELO_SKIP_WITHOUT_PROJ();
+#ifndef _WIN32
   TempDir dir;
-  const int code = RunInChild([&] {
+  const int code = testing::RunInChild([&] {
     ::setenv("PROJ_DATA", dir.Path().c_str(), 1);
     try {
       EsriWkt("EPSG:25830");
@@ -205,11 +227,13 @@ TEST(EsriWkt, NamesAMissingDatabaseAsTheReason) {
   const std::string message = ReadBytes(dir.File("message"));
   EXPECT_EQ(message.rfind("unknown coordinate system \"EPSG:25830\": ", 0), 0u) << message;
   EXPECT_NE(message.find("proj.db"), std::string::npos) << message;
+#endif
 }
 
 // Each call has a PROJ context of its own; a shared one would mix up the
 // answers or crash.
 TEST(EsriWkt, GivesTheSameAnswersOnSeveralThreadsAtOnce) {
+  TARNELO_SKIP_WITHOUT_PROJ();
   const std::vector<std::string> inputs = {"EPSG:25830", "EPSG:4326", kUtm30Grs80, "EPSG:999999",
                                            "EPSG:4978"};
   const auto answer = [](const std::string& crs) {
@@ -237,6 +261,7 @@ TEST(EsriWkt, GivesTheSameAnswersOnSeveralThreadsAtOnce) {
   }
 }
 
+#ifndef _WIN32
 struct Report {
   int exitCode = -1;
   std::string out;
@@ -272,6 +297,7 @@ Report GdalSrsInfo(const TempDir& dir, const std::string& format, const std::str
   return report;
 }
 
+
 bool HasLine(const std::string& text, const std::string& line) {
   std::istringstream lines(text);
   for (std::string each; std::getline(lines, each);) {
@@ -279,10 +305,13 @@ bool HasLine(const std::string& text, const std::string& line) {
   }
   return false;
 }
+#endif
 
 // Our proof that GIS software reads the ".prj" back as the same system: GDAL
 // finds the EPSG code again, or for a system without one the same PROJ string.
 TEST(EsriWkt, GdalReadsTheSameSystemBack) {
+  TARNELO_SKIP_WITHOUT_PROJ();
+#ifndef _WIN32
   struct Case {
     const char* crs;
     const char* format;
@@ -306,7 +335,21 @@ TEST(EsriWkt, GdalReadsTheSameSystemBack) {
     EXPECT_TRUE(HasLine(gdal.out, c.line)) << c.crs << " read back as:\n" << gdal.out;
     EXPECT_EQ(gdal.err, "") << c.crs;
   }
+#endif
 }
+
+#ifdef _WIN32
+TEST(EsriWkt, AWindowsBuildSaysItHasNoCoordinateSystems) {
+  try {
+    EsriWkt("EPSG:25830");
+    ADD_FAILURE() << "no error";
+  } catch (const ConversionError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "cannot write the coordinate system \"EPSG:25830\": this build has no coordinate "
+              "system support (it was made without the PROJ library)");
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace tarnelo

@@ -1,8 +1,10 @@
 // Reading a raw DEM: into the desktop program's grid, and a part at a time
 // by any number of threads.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <thread>
 #include <vector>
@@ -120,6 +122,10 @@ TEST_F(RawLoader, AnInputThatCannotBeOpenedIsReported) {
 }
 
 TEST_F(RawLoader, AGridThatDoesNotFitInMemoryIsAnError) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs an address-space limit in a forked child (setrlimit, fork), which "
+                  "Windows lacks";
+#else
   // A sparse file as long as the frame needs, so only memory limits it.
   const std::string raw = dir.File("huge.raw");
   WriteBytes(raw, "");
@@ -142,9 +148,14 @@ TEST_F(RawLoader, AGridThatDoesNotFitInMemoryIsAnError) {
     return 0;
   });
   EXPECT_EQ(code, 0);
+#endif
 }
 
 TEST_F(RawLoader, ATwoByteGridTakesNoMoreMemoryThanItsFourByteCopy) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs an address-space limit in a forked child (setrlimit, fork), which "
+                  "Windows lacks";
+#else
   // The 2-byte samples are decoded straight into the rows: a limit that
   // leaves room for the grid and a little more, but not for a second whole
   // copy of the samples, must suffice.
@@ -166,9 +177,14 @@ TEST_F(RawLoader, ATwoByteGridTakesNoMoreMemoryThanItsFourByteCopy) {
     return (*state.Grid)[lines - 1][columns - 1] == 257 ? 0 : 2;
   });
   EXPECT_EQ(code, 0) << "1: out of memory; 2: a wrong sample";
+#endif
 }
 
 TEST_F(RawLoader, LinesWithoutSamplesCostNothing) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs an address-space limit in a forked child (setrlimit, fork), which "
+                  "Windows lacks";
+#else
   // A hundred million empty lines: no row table, no read per line.
   WriteBytes(dir.File("empty.raw"), "");
   const std::string path = dir.File("empty.raw");
@@ -186,6 +202,7 @@ TEST_F(RawLoader, LinesWithoutSamplesCostNothing) {
     return state.Grid && state.Grid->Lines() == 100000000u ? 0 : 2;
   });
   EXPECT_EQ(code, 0) << "1: out of memory; 2: a wrong grid";
+#endif
 }
 
 // Parts of the file read at any position, in any order, from several threads,

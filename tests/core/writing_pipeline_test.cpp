@@ -3,7 +3,9 @@
 // up, and nothing left behind when it fails.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +27,6 @@ namespace {
 
 using testing::Int32s;
 using testing::ReadBytes;
-using testing::RunInChild;
 using testing::PipeFeed;
 using testing::TempDir;
 using testing::UInt16s;
@@ -177,10 +178,14 @@ TEST_F(WritingPipeline, AShortRawFileIsRefusedBeforeTheOutputIsCreated) {
 }
 
 TEST_F(WritingPipeline, AFailedWriteKeepsTheEarlierOutput) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a file-size limit in a forked child (setrlimit, fork), which Windows "
+                  "lacks";
+#else
   WriteBytes(dir.File("dem.raw"), Int32s(Samples(200 * 100, SampleType::Int32)));
   WriteBytes(dir.File("out.asc"), "an earlier result");
   const ConversionParameters p = Parameters({200, 100}, SampleType::Int32, LengthUnit::Centimetre);
-  const int code = RunInChild([&] {
+  const int code = testing::RunInChild([&] {
     testing::LimitFileSize(100000);  // the document is about 250 kB
     try {
       ConvertRawFile(p, {}, {1000, 100, 1});
@@ -196,6 +201,7 @@ TEST_F(WritingPipeline, AFailedWriteKeepsTheEarlierOutput) {
   EXPECT_EQ(code, 0) << "1: no error; 2: another message";
   EXPECT_EQ(ReadBytes(p.OutputPath), "an earlier result");
   EXPECT_EQ(dir.Listing(), "dem.raw out.asc") << "no temporary file left";
+#endif
 }
 
 TEST_F(WritingPipeline, AReadThatFailsInATaskFailsTheRunAndLeavesNoOutput) {
