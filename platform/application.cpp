@@ -4,7 +4,6 @@
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QPalette>
-#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QtGlobal>
@@ -43,19 +42,6 @@ class QtApplication final : public QApplication {
 
 namespace {
 
-// Fusion, with the keyboard habits of the desktop the layouts were drawn for.
-class PlatformStyle final : public QProxyStyle {
- public:
-  PlatformStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
-
-  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                QStyleHintReturn* returnData) const override {
-    // Alt pressed and released alone takes the keyboard to the menu bar.
-    if (hint == SH_MenuBar_AltKeyNavigation) return 1;
-    return QProxyStyle::styleHint(hint, option, widget, returnData);
-  }
-};
-
 // Qt keeps references to these for the life of the application.
 int qtArgc = 1;
 char qtProgramName[] = "tarnelo";
@@ -84,7 +70,7 @@ void TApplication::Initialize() {
   // The forms stay alive hidden; a last window closing must not end the
   // application, and an ended application would end every later modal loop.
   QApplication::setQuitOnLastWindowClosed(false);
-  QApplication::setStyle(new PlatformStyle);
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   QPalette palette = QApplication::style()->standardPalette();
   palette.setColor(QPalette::Window, detail::ButtonFace());
   palette.setColor(QPalette::Button, detail::ButtonFace());

@@ -1,6 +1,6 @@
 #include "menus.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -39,19 +39,42 @@ void AssignAccessLetters(QWidget* menu) {
 TMainMenu::TMainMenu(TForm* owner) : QMenuBar(owner) {
   setObjectName(QStringLiteral("MainMenu"));
   owner->SetMenuBar(this);
-  // Alt alone is the style's business (see TApplication); F10 does the same.
   auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), owner);
   f10->setContext(Qt::WindowShortcut);
   connect(f10, &QShortcut::activated, this, [this] { EnterFromKeyboard(); });
+  // A lone Alt is seen wherever the focus is in the window.
+  qApp->installEventFilter(this);
 }
 
 void TMainMenu::EnterFromKeyboard() {
-  if (!isVisible() || actions().isEmpty()) return;
-  // The menu bar enters its keyboard mode on a lone Alt seen by its window.
-  QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
-  QCoreApplication::sendEvent(window(), &press);
-  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
-  QCoreApplication::sendEvent(window(), &release);
+  if (!isVisible() || actions().isEmpty() || QApplication::activePopupWidget()) return;
+  setActiveAction(actions().first());
+}
+
+bool TMainMenu::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      altAlone_ = key->key() == Qt::Key_Alt && (key->modifiers() & ~Qt::AltModifier) == 0;
+      break;
+    }
+    case QEvent::KeyRelease: {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Alt && altAlone_) {
+        altAlone_ = false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == window() && window()->isActiveWindow()) EnterFromKeyboard();
+      }
+      break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::FocusOut:
+      altAlone_ = false;
+      break;
+    default:
+      break;
+  }
+  return QMenuBar::eventFilter(watched, event);
 }
 
 TMenuItem::TMenuItem(TMainMenu* parent) : QAction(parent), bar_(parent), container_(parent) {

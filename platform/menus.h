@@ -20,9 +20,15 @@ class TForm;
 class TMainMenu : public QMenuBar {
  public:
   explicit TMainMenu(TForm* owner);
-  // As Alt pressed and released alone: the first item is highlighted and the
-  // arrow keys, Enter and access letters work the menu.
+  // As Alt pressed and released alone: the first item's menu opens; the
+  // arrow keys, Enter, Esc and access letters work on from there.
   void EnterFromKeyboard();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool altAlone_ = false;  // Alt is down and nothing else happened since
 };
 
 // An item in the menu bar or in another item's submenu, in creation order.
