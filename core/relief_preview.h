@@ -16,9 +16,10 @@ namespace tarnelo {
 
 class ReliefPreview {
  public:
-  // Enough for a picture filling a large window; the copy costs a few per
-  // cent of a load at most (bench/load_bench).
-  static constexpr std::int32_t kLongestSide = 800;
+  // Enough for a picture filling the window as designed, and sharp enough
+  // for a shear or noise when it is enlarged; what the copy costs a load is
+  // measured by bench/load_bench.
+  static constexpr std::int32_t kLongestSide = 512;
 
   ReliefPreview() = default;
   // Keeps every Step()-th sample of every Step()-th line of a grid of
