@@ -16,7 +16,7 @@ namespace tarnelo {
 
 class ReliefPreview {
  public:
-  // Enough for a picture filling the window as designed, and sharp enough
+  // Enough for a picture filling the main window, and sharp enough
   // for a shear or noise when it is enlarged; what the copy costs a load is
   // measured by bench/load_bench.
   static constexpr std::int32_t kLongestSide = 512;

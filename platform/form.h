@@ -89,7 +89,7 @@ class TForm : public QWidget {
 
  private:
   friend class TApplication;
-  void ShowMain();  // Run's showing: at the designed place, not modal
+  void ShowMain();  // Run's showing: at the form's own place, not modal
   void PlaceForShowing(bool centreOnMainForm);
   void AfterShown();
   void FitToFrame(const QMargins& frame);
