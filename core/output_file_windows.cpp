@@ -31,13 +31,14 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A name beside `folder` not yet taken: ".<base>.tmp-XXXXXXXX".
+// A name beside `folder` not yet taken: ".<base>.tmp-XXXXXXXX". Joined with a
+// backslash: a link's target comes as a "\\?\" path, where "/" is no separator.
 std::string TemporaryName(const std::string& folder, std::string base, std::mt19937_64& random) {
   if (base.size() > 200) base.resize(200);
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::string suffix;
   for (int i = 0; i < 8; ++i) suffix += kLetters[random() % (sizeof kLetters - 1)];
-  return folder + "/." + base + ".tmp-" + suffix;
+  return folder + "\\." + base + ".tmp-" + suffix;
 }
 
 bool IsMissing(DWORD error) {
@@ -99,8 +100,9 @@ void AtomicOutputFile::ResolveTarget() {
   }
   const std::size_t slash = LastSeparator(resolved_);
   folder_ = slash == std::string::npos ? "." : resolved_.substr(0, slash == 0 ? 1 : slash);
-  if (folder_.size() == 2 && folder_[1] == ':')
-    folder_ += '/';  // "C:" alone is a drive's current folder
+  if (folder_.size() == 2 && folder_[1] == ':') {
+    folder_ += '\\';  // "C:" alone is a drive's current folder
+  }
 }
 
 // The name must be one the folder can hold: found now rather than after the
