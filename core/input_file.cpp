@@ -13,10 +13,7 @@
 
 namespace tarnelo {
 
-namespace {
-
-// What a file is when it is not a regular file, for messages.
-const char* KindOf(mode_t mode) {
+const char* NonRegularKind(unsigned mode) {
   if (S_ISDIR(mode)) return "a folder";
   if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
   if (S_ISCHR(mode)) return "a character device";
@@ -24,6 +21,8 @@ const char* KindOf(mode_t mode) {
   if (S_ISSOCK(mode)) return "a socket";
   return "not a regular file";
 }
+
+namespace {
 
 bool AllDigits(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
@@ -55,7 +54,7 @@ InputFile::InputFile(const std::string& path, const char* role, bool mustOpen)
     // A socket cannot be opened at all ("No such device or address"): say what it is.
     struct stat info {};
     if (openError_ == ENXIO && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-      notRegular_ = KindOf(info.st_mode);
+      notRegular_ = NonRegularKind(info.st_mode);
     }
     if (mustOpen) RaiseOpenError();
     return;
@@ -69,7 +68,7 @@ InputFile::InputFile(const std::string& path, const char* role, bool mustOpen)
     return;
   }
   if (!S_ISREG(info.st_mode) && (S_ISDIR(info.st_mode) || !NamesOpenStream(path))) {
-    notRegular_ = KindOf(info.st_mode);
+    notRegular_ = NonRegularKind(info.st_mode);
     openError_ = EINVAL;
     ::close(fd_);
     fd_ = -1;

@@ -63,4 +63,10 @@ class InputFile {
 // On Windows only "/dev/stdin", the name the core gives standard input there too.
 bool NamesOpenStream(const std::string& path);
 
+#ifndef _WIN32
+// What a file of that st_mode is, for messages about files that are not
+// regular ones: "a folder", "a FIFO (named pipe)" and so on.
+const char* NonRegularKind(unsigned mode);
+#endif
+
 }  // namespace tarnelo

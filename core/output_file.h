@@ -2,8 +2,9 @@
 // beside the target and takes the target's name only in Commit(), so a failed
 // or interrupted write never leaves a half file and never destroys an
 // existing one. The temporary file has no name at all where the system allows
-// it, so even a killed process leaves nothing behind. Windows has its own
-// variant, output_file_windows.cpp.
+// it, so even a killed process leaves nothing behind. What both systems share
+// is in output_file.cpp; the system calls in output_file_posix.cpp and
+// output_file_windows.cpp.
 #pragma once
 
 #include <cstddef>
@@ -57,6 +58,15 @@ class AtomicOutputFile : public OutputSink {
   void Discard() noexcept;
   [[noreturn]] void Fail(const char* action, int errorNumber);
   [[noreturn]] void Refuse(const std::string& reason);
+  // Shared by both systems (output_file.cpp).
+  void CheckOpen() const;
+  std::string BaseName() const;  // of resolved_
+  std::string NewTemporaryName() const;
+#ifdef _WIN32
+  bool IsOpen() const { return handle_ != nullptr; }
+#else
+  bool IsOpen() const { return fd_ >= 0; }
+#endif
 
   std::string target_;    // as the caller named it, for messages
   std::string resolved_;  // the file actually replaced (a link's target)

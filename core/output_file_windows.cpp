@@ -1,12 +1,11 @@
-// AtomicOutputFile and StandardOutput on Windows (output_file.cpp is the
-// POSIX one). Windows has no unnamed files, so the new content always goes to
+// AtomicOutputFile and StandardOutput on Windows (output_file_posix.cpp is
+// the POSIX one, output_file.cpp what both share). Windows has no unnamed files, so the new content always goes to
 // a named temporary file beside the target, and rename() does not replace an
 // existing file there: MoveFileExW does, in one step.
 #include <windows.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <random>
 #include <string>
 
 #include "errors.h"
@@ -23,23 +22,6 @@ constexpr std::size_t kLargestWrite = std::size_t{1} << 30;
 constexpr std::size_t kLongestName = 255;
 
 HANDLE Handle(void* handle) { return static_cast<HANDLE>(handle); }
-
-std::size_t LastSeparator(const std::string& path) { return path.find_last_of("/\\"); }
-
-std::string BaseName(const std::string& path) {
-  const std::size_t slash = LastSeparator(path);
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// A name beside `folder` not yet taken: ".<base>.tmp-XXXXXXXX". Joined with a
-// backslash: a link's target comes as a "\\?\" path, where "/" is no separator.
-std::string TemporaryName(const std::string& folder, std::string base, std::mt19937_64& random) {
-  if (base.size() > 200) base.resize(200);
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::string suffix;
-  for (int i = 0; i < 8; ++i) suffix += kLetters[random() % (sizeof kLetters - 1)];
-  return folder + "\\." + base + ".tmp-" + suffix;
-}
 
 bool IsMissing(DWORD error) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
@@ -98,7 +80,7 @@ void AtomicOutputFile::ResolveTarget() {
     if (!finalName.empty()) resolved_ = Utf8FromWide(finalName);
     replaces_ = true;
   }
-  const std::size_t slash = LastSeparator(resolved_);
+  const std::size_t slash = resolved_.find_last_of("/\\");
   folder_ = slash == std::string::npos ? "." : resolved_.substr(0, slash == 0 ? 1 : slash);
   if (folder_.size() == 2 && folder_[1] == ':') {
     folder_ += '\\';  // "C:" alone is a drive's current folder
@@ -108,7 +90,7 @@ void AtomicOutputFile::ResolveTarget() {
 // The name must be one the folder can hold: found now rather than after the
 // whole grid was written.
 void AtomicOutputFile::CheckName() {
-  if (WideFromUtf8(BaseName(resolved_)).size() > kLongestName) {
+  if (WideFromUtf8(BaseName()).size() > kLongestName) {
     RaiseFileError("create", role_, target_, ENAMETOOLONG);
   }
   if (replaces_) return;
@@ -128,12 +110,9 @@ void AtomicOutputFile::CheckName() {
 }
 
 void AtomicOutputFile::CreateNamedTemporary() {
-  const std::string base = BaseName(resolved_);
-  std::random_device seed;
-  std::mt19937_64 random(seed());
   DWORD error = ERROR_FILE_EXISTS;
   for (int attempt = 0; attempt < 100 && error == ERROR_FILE_EXISTS; ++attempt) {
-    temporary_ = TemporaryName(folder_, base, random);
+    temporary_ = NewTemporaryName();
     const HANDLE file =
         ::CreateFileW(WideFromUtf8(temporary_).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -147,7 +126,6 @@ void AtomicOutputFile::CreateNamedTemporary() {
   RaiseFileError("create", role_, target_, ErrnoFromWindowsError(error));
 }
 
-AtomicOutputFile::~AtomicOutputFile() { Discard(); }
 
 void AtomicOutputFile::Discard() noexcept {
   if (handle_) {
@@ -164,21 +142,8 @@ void AtomicOutputFile::Discard() noexcept {
   }
 }
 
-void AtomicOutputFile::Fail(const char* action, int errorNumber) {
-  Discard();
-  RaiseFileError(action, role_, target_, errorNumber);
-}
-
-void AtomicOutputFile::Refuse(const std::string& reason) {
-  Discard();
-  throw ConversionError(std::string("cannot replace ") + role_ + " " + DescribeFile(target_) +
-                        ": " + reason);
-}
-
 void AtomicOutputFile::Write(const char* data, std::size_t count) {
-  if (!handle_)
-    throw ConversionError(std::string("cannot write ") + role_ + " " + DescribeFile(target_) +
-                          ": it is no longer open");
+  CheckOpen();
   while (count > 0) {
     DWORD put = 0;
     if (!::WriteFile(Handle(handle_), data, static_cast<DWORD>(std::min(count, kLargestWrite)),
@@ -191,9 +156,7 @@ void AtomicOutputFile::Write(const char* data, std::size_t count) {
 }
 
 void AtomicOutputFile::Commit() {
-  if (!handle_)
-    throw ConversionError(std::string("cannot write ") + role_ + " " + DescribeFile(target_) +
-                          ": it is no longer open");
+  CheckOpen();
   if (options_.Sync && !::FlushFileBuffers(Handle(handle_))) {
     Fail("write", ErrnoFromWindowsError(::GetLastError()));
   }
