@@ -1,7 +1,9 @@
 // What replacing an output file does alike on every system: its messages and
 // the names of its temporary files.
+#include <algorithm>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "errors.h"
 #include "output_file.h"
@@ -46,17 +48,43 @@ std::string AtomicOutputFile::BaseName() const {
   return slash == std::string::npos ? resolved_ : resolved_.substr(slash + 1);
 }
 
-// ".<base>.tmp-XXXXXXXX" beside the file replaced; the caller creates it
+// A temporary name keeps within the usual 255-byte limit of a name however
+// long the target's is, and is cut between characters, never inside one
+// (a part of a UTF-8 sequence is no name on Windows, nor on some Linux file
+// systems).
+std::vector<std::string> AtomicOutputFile::NameParts() const {
+  const std::string base = BaseName();
+  const auto isContinuation = [&](std::size_t at) {
+    return (static_cast<unsigned char>(base[at]) & 0xC0) == 0x80;
+  };
+  std::vector<std::string> parts;
+  std::size_t at = 0;
+  do {
+    std::size_t end = std::min(base.size(), at + longestPart_);
+    // A sequence is at most 4 bytes long: back off over 3 continuation bytes
+    // at most, so that a name that is no UTF-8 is cut all the same.
+    for (int back = 0; back < 3 && end < base.size() && end > at + 1; ++back) {
+      if (!isContinuation(end)) break;
+      --end;
+    }
+    parts.push_back(base.substr(at, end - at));
+    at = end;
+  } while (at < base.size());
+  return parts;
+}
+
+// ".<part>.tmp-XXXXXXXX" beside the file replaced; the caller creates it
 // exclusively and asks again when the name is taken.
-std::string AtomicOutputFile::NewTemporaryName() const {
+std::string AtomicOutputFile::NewTemporaryName(const std::string& part) const {
   thread_local std::mt19937_64 random{std::random_device{}()};
-  std::string base = BaseName();
-  // Keep the temporary name within the usual 255-byte name limit.
-  if (base.size() > 200) base.resize(200);
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::string suffix;
   for (int i = 0; i < 8; ++i) suffix += kLetters[random() % (sizeof kLetters - 1)];
-  return folder_ + kSeparator + "." + base + ".tmp-" + suffix;
+  return folder_ + kSeparator + "." + part + ".tmp-" + suffix;
+}
+
+std::string AtomicOutputFile::NewTemporaryName() const {
+  return NewTemporaryName(NameParts().front());
 }
 
 }  // namespace tarnelo

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace tarnelo {
 
@@ -61,7 +62,13 @@ class AtomicOutputFile : public OutputSink {
   // Shared by both systems (output_file.cpp).
   void CheckOpen() const;
   std::string BaseName() const;  // of resolved_
+  // The base name in parts that temporary names carry, each cut between
+  // characters: the first names the temporary files; together they are
+  // what CheckName() asks the folder about.
+  std::vector<std::string> NameParts() const;
+  // ".<part>.tmp-XXXXXXXX" in folder_; the first of NameParts() by default.
   std::string NewTemporaryName() const;
+  std::string NewTemporaryName(const std::string& part) const;
 #ifdef _WIN32
   bool IsOpen() const { return handle_ != nullptr; }
 #else
@@ -80,6 +87,9 @@ class AtomicOutputFile : public OutputSink {
   int fd_ = -1;
 #endif
   bool replaces_ = false;  // whether resolved_ exists
+  // Bytes of the base name a temporary name carries, with room for the rest
+  // of it (".", ".tmp-XXXXXXXX") within the longest name the folder holds.
+  std::size_t longestPart_ = 200;
   unsigned oldMode_ = 0;
   unsigned oldOwner_ = 0;
   unsigned oldGroup_ = 0;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <string>
@@ -84,17 +85,30 @@ void AtomicOutputFile::CheckName() {
   if (longest > 0 && BaseName().size() > static_cast<std::size_t>(longest)) {
     RaiseFileError("create", role_, target_, ENAMETOOLONG);
   }
-  if (replaces_) return;
-  // Some file systems refuse characters or names of their own: ask the folder.
-  const int probe = Retry([&] {
-    return ::open(resolved_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  });
-  if (probe < 0) {
-    if (errno != EEXIST) RaiseFileError("create", role_, target_, errno);
-    return;
+  // ".", ".tmp-" and 8 letters around the part of the name.
+  constexpr long kTemporaryExtra = 14;
+  if (longest > kTemporaryExtra) {
+    longestPart_ = std::min(longestPart_, static_cast<std::size_t>(longest - kTemporaryExtra));
   }
-  ::close(probe);
-  ::unlink(resolved_.c_str());
+  if (replaces_) return;
+  // Some file systems refuse characters or names of their own: ask the folder
+  // with names of our own that carry every character of the target's. The
+  // target's name itself is never created nor removed before Commit(): another
+  // run may put its finished output there at any moment.
+  for (const std::string& part : NameParts()) {
+    std::string probe;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+      probe = NewTemporaryName(part);
+      fd = Retry([&] {
+        return ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      });
+      if (fd < 0 && errno != EEXIST) RaiseFileError("create", role_, target_, errno);
+    }
+    if (fd < 0) RaiseFileError("create", role_, target_, EEXIST);
+    ::close(fd);
+    ::unlink(probe.c_str());
+  }
 }
 
 void AtomicOutputFile::CreateTemporary() {

@@ -94,19 +94,29 @@ void AtomicOutputFile::CheckName() {
     RaiseFileError("create", role_, target_, ENAMETOOLONG);
   }
   if (replaces_) return;
-  // Characters and names Windows refuses (':', '?', "NUL" and so on): ask the
-  // folder with a file that goes when its handle does.
-  const HANDLE probe =
-      ::CreateFileW(WideFromUtf8(resolved_).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-  if (probe == INVALID_HANDLE_VALUE) {
-    const DWORD error = ::GetLastError();
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+  // Characters Windows refuses (':', '?' and so on): ask the folder with
+  // names of our own that carry every character of the target's, each a file
+  // that goes when its handle does. The target's name itself is never
+  // created before Commit(): another run may put its finished output there
+  // at any moment.
+  for (const std::string& part : NameParts()) {
+    DWORD error = ERROR_FILE_EXISTS;
+    for (int attempt = 0; attempt < 100 && error == ERROR_FILE_EXISTS; ++attempt) {
+      const HANDLE probe = ::CreateFileW(
+          WideFromUtf8(NewTemporaryName(part)).c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
+          CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+      if (probe != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(probe);
+        error = ERROR_SUCCESS;
+      } else {
+        error = ::GetLastError();
+        if (error == ERROR_ALREADY_EXISTS) error = ERROR_FILE_EXISTS;
+      }
+    }
+    if (error != ERROR_SUCCESS) {
       RaiseFileError("create", role_, target_, ErrnoFromWindowsError(error));
     }
-    return;
   }
-  ::CloseHandle(probe);
 }
 
 void AtomicOutputFile::CreateNamedTemporary() {

@@ -4,15 +4,24 @@
 #ifdef _WIN32
 #include <io.h>
 #else
+#ifdef __linux__
+#include <sys/inotify.h>
+#endif
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <functional>
+#include <latch>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "errors.h"
 #include "support/temp_dir.h"
@@ -192,8 +201,164 @@ TEST_P(ReplacingAFile, UncommittedLeavesNothing) {
   EXPECT_EQ(dir.Listing(), "out.asc");
 }
 
+// Writers of one new name at the same time, as parallel runs of a batch
+// write them: each one finishes, and the name ends up holding one of their
+// outputs, whole.
+TEST_P(ReplacingAFile, ConcurrentWritersOfOneNewNameAllFinish) {
+  constexpr int kWriters = 4;
+  for (int round = 0; round < 20; ++round) {
+    const std::string target = dir.File("t" + std::to_string(round) + ".asc");
+    std::latch start(kWriters);
+    std::vector<std::string> errors(kWriters);
+    std::vector<std::string> outputs;
+    for (int i = 0; i < kWriters; ++i) outputs.push_back(std::string(4000 + i, char('a' + i)));
+    std::vector<std::thread> writers;
+    for (int i = 0; i < kWriters; ++i) {
+      writers.emplace_back([&, i] {
+        start.arrive_and_wait();
+        try {
+          Replace(target, outputs[static_cast<std::size_t>(i)]);
+        } catch (const ConversionError& e) {
+          errors[static_cast<std::size_t>(i)] = e.what();
+        }
+      });
+    }
+    for (auto& writer : writers) writer.join();
+    for (const std::string& error : errors) EXPECT_EQ(error, "") << "round " << round;
+    ASSERT_TRUE(testing::Exists(target)) << "round " << round;
+    const std::string kept = ReadBytes(target);
+    EXPECT_NE(std::find(outputs.begin(), outputs.end(), kept), outputs.end())
+        << "round " << round << ": " << kept.size() << " bytes";
+  }
+  std::vector<std::string> names;
+  for (int round = 0; round < 20; ++round) names.push_back("t" + std::to_string(round) + ".asc");
+  std::sort(names.begin(), names.end());  // as the listing is
+  std::string expected;
+  for (const auto& name : names) expected += (expected.empty() ? "" : " ") + name;
+  EXPECT_EQ(dir.Listing(), expected) << "no temporary or probe file is left";
+}
+
+// A run that sets up the same new name while another one finishes, and then
+// gives up (its input fails, say), must leave the finished output alone.
+TEST_P(ReplacingAFile, AFinishedOutputSurvivesARunThatGivesUp) {
+  for (int round = 0; round < 50; ++round) {
+    const std::string target = dir.File("t.asc");
+    std::remove(target.c_str());
+    std::atomic<bool> finished{false};
+    std::string error;
+    std::thread givingUp([&] {
+      do {
+        try {
+          AtomicOutputFile abandoned(target, "output file", Options());
+        } catch (const ConversionError& e) {
+          error = e.what();
+        }
+      } while (!finished.load());
+    });
+    Replace(target, "finished");
+    finished.store(true);
+    givingUp.join();
+    EXPECT_EQ(error, "") << "round " << round;
+    ASSERT_TRUE(testing::Exists(target)) << "round " << round;
+    EXPECT_EQ(ReadBytes(target), "finished") << "round " << round;
+  }
+  EXPECT_EQ(dir.Listing(), "t.asc");
+}
+
+#ifdef __linux__
+// What a folder saw happen to its names, through inotify.
+class FolderWatch {
+ public:
+  explicit FolderWatch(const std::string& folder)
+      : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    EXPECT_GE(fd_, 0);
+    EXPECT_GE(inotify_add_watch(fd_, folder.c_str(),
+                                IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO),
+              0);
+  }
+  ~FolderWatch() { close(fd_); }
+  FolderWatch(const FolderWatch&) = delete;
+  FolderWatch& operator=(const FolderWatch&) = delete;
+  // Names created, removed or moved since the last call; events are queued
+  // by the calls that cause them, so nothing is missed.
+  std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (;;) {
+      const ssize_t got = read(fd_, buffer, sizeof buffer);
+      if (got <= 0) return names;
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0) names.emplace_back(event->name);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+  }
+
+ private:
+  int fd_;
+};
+#endif
+
+// Setting up the output never creates or removes the target's own name,
+// which another run may have filled meanwhile; the name is still checked,
+// all of it, with names of the writer's own.
+TEST_P(ReplacingAFile, SettingUpANewOutputLeavesItsNameAlone) {
+#ifndef __linux__
+  GTEST_SKIP() << "watches the folder with inotify";
+#else
+  const std::string longName = std::string(190, 'a') + "高程" + std::string(40, 'b') + "ñ.asc";
+  for (const std::string& name : {std::string("t.asc"), std::string("Höhe.asc"), longName}) {
+    SCOPED_TRACE(name.size());
+    TempDir here;
+    FolderWatch watch(here.Path());
+    {
+      AtomicOutputFile file(here.File(name), "output file", Options());
+      file.Write("new", 3);
+      const std::vector<std::string> seen = watch.Names();
+      EXPECT_EQ(std::count(seen.begin(), seen.end(), name), 0);
+      // The characters past the part a temporary name carries are asked about too.
+      const std::string tail = name.substr(name.size() - std::min<std::size_t>(name.size(), 40));
+      EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](const std::string& seenName) {
+        return seenName != name && seenName.find(tail) != std::string::npos;
+      })) << "no name of the writer's own carries \"" << tail << '"';
+      file.Commit();
+    }
+    EXPECT_EQ(ReadBytes(here.File(name)), "new");
+    EXPECT_EQ(here.Listing(), name);
+  }
+#endif
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, ReplacingAFile, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Named" : "Unnamed"; });
+
+// A named temporary file carries at most 200 bytes of the target's name, cut
+// between characters, so it is a name wherever the target's is.
+TEST(ReplacingAFileNamed, TheTemporaryNameCutsTheTargetsNameBetweenCharacters) {
+  const struct {
+    const char* name;
+    std::size_t letters;  // 'a's before the rest
+    const char* rest;
+    const char* restCarried;
+  } cases[] = {
+      {"short", 0, "Höhe.asc", "Höhe.asc"},
+      {"two-byte character across the cut", 199, "é.asc", ""},
+      {"three-byte character across the cut", 198, "高.asc", ""},
+      {"four-byte character across the cut", 197, "\xF0\x9F\x97\xBB.asc", ""},
+      {"character ending at the cut", 198, "é.asc", "é"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir here;
+    AtomicOutputFile file(here.File(std::string(c.letters, 'a') + c.rest), "output file",
+                          ReplaceOptions{.NamedTemporary = true});
+    const std::string listing = here.Listing();
+    const std::string start = "." + std::string(c.letters, 'a') + c.restCarried + ".tmp-";
+    EXPECT_EQ(listing.substr(0, start.size()), start);
+    EXPECT_EQ(listing.size(), start.size() + 8) << listing;
+  }
+}
 
 TEST(ReplacingAFileUnnamed, AKilledProcessLeavesNothing) {
 #ifdef _WIN32
