@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <new>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "ascii_grid_writer.h"
 #include "conversion_parameters.h"
 #include "errors.h"
+#include "file_identity.h"
 #include "frame_suggestion.h"
 #include "georeference.h"
 #include "input_file.h"
@@ -88,16 +90,37 @@ CLI::Validator Check(const char* typeName, std::function<std::string(const std::
       [check = std::move(check)](std::string& text) { return check(text); }, "", typeName);
 }
 
+// A sign and digits only.
+bool IsWholeNumberText(std::string_view text) {
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
+  return !text.empty() && std::all_of(text.begin(), text.end(),
+                                      [](char c) { return c >= '0' && c <= '9'; });
+}
+
 std::string WholeCount(const std::string& text) {
   const auto value = ParseWholeInt(text);
-  if (!value) return Quoted(text) + " is not a whole number";
-  if (*value < 0) return text + " is negative; a frame size is 0 or more";
+  if (!value && IsWholeNumberText(text) && text[0] != '-') {
+    return text + " is too large; a frame size is at most 2147483647";
+  }
+  if (!value && !IsWholeNumberText(text)) return Quoted(text) + " is not a whole number";
+  if (!value || *value < 0) return text + " is negative; a frame size is 0 or more";
   return {};
 }
 
 std::string Number(const std::string& text) {
-  return ParseWholeReal(text) ? std::string() : Quoted(text) + " is not a number";
+  const auto value = ParseWholeReal(text);
+  if (!value) return Quoted(text) + " is not a number";
+  // "1e-400" reads as 0, which is not what was typed (a no-data value of 0
+  // would make every real zero a void).
+  if (*value == 0 && HasNonZeroDigit(text)) {
+    return text + " lies below the smallest number (about 4.9e-324) and would read as 0";
+  }
+  return {};
 }
+
+// The exact decimal text of any double fits: "-0." and the 1074 decimals of
+// the smallest one. A longer no-data text is no number a reader can take.
+constexpr std::size_t kLongestNumberText = 1077;
 
 // Every option is declared once: its names, its check and its help.
 void Declare(CLI::App& app, Options& o) {
@@ -185,13 +208,19 @@ void Declare(CLI::App& app, Options& o) {
                  "the no-data value the header declares and no-data cells carry "
                  "(default -9999.9999)")
       ->type_name("V")
-      ->check(Check("V", Number));
+      ->check(Check("V", [](const std::string& t) {
+        if (t.size() > kLongestNumberText) {
+          return "the text is " + std::to_string(t.size()) +
+                 " characters long; a number needs at most " +
+                 std::to_string(kLongestNumberText);
+        }
+        return Number(t);
+      }));
   app.add_option("--cellsize", o.cellSize, "cell size in metres, above 0 (required unless --info)")
       ->type_name("X")
       ->check(Check("X", [](const std::string& t) {
-        const auto value = ParseWholeReal(t);
-        if (!value) return Quoted(t) + " is not a number";
-        return *value > 0 ? std::string() : t + " is not above 0";
+        if (std::string problem = Number(t); !problem.empty()) return problem;
+        return *ParseWholeReal(t) > 0 ? std::string() : t + " is not above 0";
       }));
   app.add_option("--decimals", o.decimals, "decimals of the cell values, 0 to 12 (default 6)")
       ->type_name("N")
@@ -241,11 +270,6 @@ struct Job {
   bool typeKnown = true;  // given, or told by the name
 };
 
-bool SameFile(const std::string& a, const std::string& b) {
-  std::error_code error;
-  return std::filesystem::equivalent(PathFromUtf8(a), PathFromUtf8(b), error);
-}
-
 UsageError TypeRequired(const std::string& input) {
   if (input == "-") return UsageError("--type is required for - (standard input)");
   return UsageError("--type is required: the name " + Quoted(input) +
@@ -276,6 +300,9 @@ void CheckCommon(const Options& o) {
   if (!several && !o.output && !o.outputDir) throw UsageError("--output is required");
   if (!o.unit) throw UsageError("--unit is required: m, dm, cm or mm");
   if (!o.cellSize) throw UsageError("--cellsize is required: the cell size in metres, above 0");
+  if (o.outputDir && o.inputs.size() == 1 && o.inputs[0] == "-") {
+    throw UsageError("- (standard input) has no name for an output in a folder; give --output");
+  }
   if (o.output && *o.output == "-" && o.srs) {
     throw UsageError("--srs writes a \".prj\" beside the output file, and -o - has none");
   }
@@ -302,10 +329,6 @@ Job Settle(const Options& o, const std::string& input) {
     const std::string name = Utf8FromPath(PathFromUtf8(input).filename());
     p.OutputPath =
         Utf8FromPath(PathFromUtf8(*o.outputDir) / PathFromUtf8(ChangeFileExt(name, ".asc")));
-  }
-  if (!p.OutputPath.empty() && SameFile(p.OutputPath, p.InputPath)) {
-    throw UsageError("--output: " + Quoted(p.OutputPath) +
-                     " would replace the input file; choose another name");
   }
   if (o.unit) p.Unit = *UnitFromName(*o.unit);
   p.SyncToDisk = !o.noSync;
@@ -381,6 +404,34 @@ Job Settle(const Options& o, const std::string& input) {
   return job;
 }
 
+// Nothing a run writes may be a file it reads, whatever name leads there: a
+// ".prj" or a grid named like another input, a hard link, a link.
+void RefuseOutputsOverInputs(const std::vector<Job>& jobs, const Options& o) {
+  std::map<FileIdentity, std::string> inputs;
+  for (const Job& job : jobs) {
+    const ConversionParameters& p = job.parameters;
+    if (const auto id = IdentityOf(p.InputPath)) inputs.emplace(*id, p.InputPath);
+    if (job.frameGiven) continue;
+    if (const auto id = IdentityOf(p.FrameSizePath)) inputs.emplace(*id, p.FrameSizePath);
+  }
+  const std::string gridOption = o.outputDir ? "--output-dir" : "--output";
+  for (const Job& job : jobs) {
+    const ConversionParameters& p = job.parameters;
+    if (p.OutputPath.empty()) continue;
+    std::vector<std::pair<std::string, std::string>> written = {{p.OutputPath, gridOption}};
+    if (job.projection) written.emplace_back(ProjectionFileName(p.OutputPath), "--srs");
+    if (job.writeFrameSizeFile) written.emplace_back(p.FrameSizePath, "--lines");
+    for (const auto& [path, option] : written) {
+      const auto id = IdentityOf(path);
+      const auto input = id ? inputs.find(*id) : inputs.end();
+      if (input == inputs.end()) continue;
+      throw UsageError(option + ": " + Quoted(path) + " would replace the input file" +
+                       (input->second == path ? std::string() : " " + Quoted(input->second)) +
+                       "; choose another name");
+    }
+  }
+}
+
 // The frame size from the frame-size file when the options give none; false
 // when there is none (only --info goes on without one).
 bool SettleFrameSize(Job& job, bool info) {
@@ -388,6 +439,9 @@ bool SettleFrameSize(Job& job, bool info) {
   if (!job.frameGiven) {
     const auto frame = ReadFrameSize(p.FrameSizePath, FrameSizeFileAbsence::OnlyWhenMissing);
     if (!frame) {
+      // A raw file that is missing or no file at all (a folder) is the
+      // fault to name, not its frame-size file.
+      InputFile(p.InputPath, "raw file");
       if (info) return false;
       throw UsageError("no frame size for " + Quoted(p.InputPath) + ": its frame-size file " +
                        Quoted(p.FrameSizePath) + " cannot be opened; give --lines and --columns");
@@ -469,10 +523,79 @@ int Inform(Job& job, const Console& console, const ConversionProgress& progress)
   return kExitSuccess;
 }
 
-// A JSON string: quotes, backslashes and control characters escaped.
+// The length of the well-formed UTF-8 sequence at the start of `text`
+// (shortest form, no surrogates, at most U+10FFFF); 0 when there is none.
+std::size_t Utf8SequenceLength(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return 1;
+  std::size_t length;
+  unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // no overlong forms
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;  // nothing beyond U+10FFFF
+  } else {
+    return 0;
+  }
+  if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
+bool IsUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = Utf8SequenceLength(text.substr(i));
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
+std::string Base64(std::string_view bytes) {
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    std::uint32_t group = 0;
+    const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
+    for (std::size_t k = 0; k < 3; ++k) {
+      group = group << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+      text += k <= n ? kDigits[group >> (18 - 6 * k) & 63] : '=';
+    }
+  }
+  return text;
+}
+
+// A JSON string: quotes, backslashes and control characters escaped. A byte
+// that is no part of UTF-8 (file names are bytes) becomes \udcXX, the lone
+// surrogate that Python's "surrogateescape" turns back into the byte.
 std::string JsonText(std::string_view text) {
   std::string json = "\"";
-  for (const char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      const std::size_t length = Utf8SequenceLength(text.substr(i));
+      if (length == 0) {
+        char escape[8];
+        std::snprintf(escape, sizeof escape, "\\udc%02x", static_cast<unsigned char>(c));
+        json += escape;
+      } else {
+        json.append(text.substr(i, length));
+        i += length - 1;
+      }
+      continue;
+    }
     switch (c) {
       case '"': json += "\\\""; break;
       case '\\': json += "\\\\"; break;
@@ -492,6 +615,15 @@ std::string JsonText(std::string_view text) {
   return json + "\"";
 }
 
+// The "input" member of an --info --json line; a name that is not UTF-8 also
+// comes whole as "input_base64", for readers (jq) that cannot keep a lone
+// surrogate.
+std::string JsonInput(const std::string& path) {
+  std::string json = "{\"input\":" + JsonText(path);
+  if (!IsUtf8(path)) json += ",\"input_base64\":\"" + Base64(path) + "\"";
+  return json;
+}
+
 // A sample value in JSON: a number, or null where JSON has none (infinity).
 std::string JsonSample(const std::optional<double>& value, SampleType type) {
   if (!value || !std::isfinite(*value)) return "null";
@@ -501,7 +633,7 @@ std::string JsonSample(const std::optional<double>& value, SampleType type) {
 // --info --json: the same facts as the text, one object on one line.
 int InformJson(Job& job, const Console& console, const ConversionProgress& progress) {
   const ConversionParameters& p = job.parameters;
-  std::string json = "{\"input\":" + JsonText(p.InputPath);
+  std::string json = JsonInput(p.InputPath);
   if (!SettleFrameSize(job, true)) {
     const auto suggestions =
         SuggestFrameSizes(p.InputPath, job.typeKnown ? std::optional<SampleType>(p.Type) : std::nullopt,
@@ -544,6 +676,10 @@ int Convert(Job& job, const Console& console, const ConversionProgress& progress
             const PipelineLayout& layout) {
   SettleFrameSize(job, false);
   const ConversionParameters& p = job.parameters;
+  if (const auto problem = GeoreferenceProblem(p)) {
+    throw UsageError(std::string(job.recentred ? "--recentre and --cellsize" : "--cellsize, --xll and --yll") +
+                     " for " + DescribeFile(p.InputPath) + ": " + *problem);
+  }
   if (job.recentred) {
     console.Err << kProgram << ": re-centred lower-left corner: xllcorner "
                 << FormatFixedSix(p.XllCorner) << ", yllcorner " << FormatFixedSix(p.YllCorner)
@@ -828,6 +964,7 @@ int RunCommandLine(const std::vector<std::string>& arguments, const Console& con
     if (twice != outputs.end()) {
       throw UsageError("two INPUTs would both write " + Quoted(*twice) + "; rename one");
     }
+    RefuseOutputsOverInputs(jobs, options);
   } catch (const CLI::CallForHelp&) {
     console.Out << app.help();
     return kExitSuccess;
@@ -856,6 +993,17 @@ int RunCommandLine(const std::vector<std::string>& arguments, const Console& con
   };
   int code = kExitSuccess;
   for (Job& job : jobs) {
+    // A consumer of --json sees every input: a failed one gets a line with
+    // its error too.
+    const auto fail = [&](const std::string& message, int status) {
+      bar.Clear();
+      console.Err << kProgram << ": " << message << "\n";
+      if (options.json) {
+        console.Out << JsonInput(job.parameters.InputPath) << ",\"error\":" << JsonText(message)
+                    << "}\n";
+      }
+      code = std::max(code, status);
+    };
     try {
       if (options.info) {
         if (options.json) {
@@ -868,17 +1016,11 @@ int RunCommandLine(const std::vector<std::string>& arguments, const Console& con
       }
       bar.Clear();
     } catch (const UsageError& error) {
-      bar.Clear();
-      console.Err << kProgram << ": " << error.what() << "\n";
-      code = std::max(code, kExitUsage);
+      fail(error.what(), kExitUsage);
     } catch (const std::bad_alloc&) {
-      bar.Clear();
-      console.Err << kProgram << ": not enough memory\n";
-      code = std::max(code, kExitFailure);
+      fail("not enough memory", kExitFailure);
     } catch (const std::exception& error) {
-      bar.Clear();
-      console.Err << kProgram << ": " << error.what() << "\n";
-      code = std::max(code, kExitFailure);
+      fail(error.what(), kExitFailure);
     }
     if (console.Interrupted && console.Interrupted()) break;
   }

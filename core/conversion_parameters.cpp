@@ -1,6 +1,7 @@
 #include "conversion_parameters.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -61,8 +62,19 @@ std::string OutputNameFromOption(const std::string& name) {
 std::optional<std::string> NoDataProblem(SampleType type, double value) {
   if (!std::isfinite(value)) return "it is not a finite number";
   if (IsFloat(type)) {
-    if (type == SampleType::Float32 && std::fabs(value) > std::numeric_limits<float>::max()) {
+    if (type != SampleType::Float32) return std::nullopt;
+    if (std::fabs(value) > std::numeric_limits<float>::max()) {
       return std::string("it lies beyond the range of ") + SampleTypeName(type) + " samples";
+    }
+    // Rounding to the nearest float is what typing a float's value means;
+    // losing more than that (below the normal floats, down to 0) would make
+    // other samples, real zeros among them, no-data cells.
+    const double sample = AsSampleOf(type, value);
+    if (std::fabs(sample - value) > std::fabs(value) * 0x1p-24) {
+      char text[32];
+      const auto end = std::to_chars(text, text + sizeof text, static_cast<float>(sample)).ptr;
+      return std::string("it lies below the precision of ") + SampleTypeName(type) +
+             " samples and would be " + std::string(text, end);
     }
     return std::nullopt;
   }
@@ -77,6 +89,19 @@ std::optional<std::string> NoDataProblem(SampleType type, double value) {
     return std::string("it lies beyond the range of ") + SampleTypeName(type) + " samples (" +
            IntToStr(static_cast<std::int64_t>(low)) + " to " +
            IntToStr(static_cast<std::int64_t>(high)) + ")";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> GeoreferenceProblem(const ConversionParameters& p) {
+  if (!std::isfinite(p.XllCorner) || !std::isfinite(p.YllCorner)) {
+    return "the grid's lower-left corner lies beyond the range of numbers";
+  }
+  // Readers find the far corner as the lower-left one plus the frame's size.
+  const double east = p.XllCorner + static_cast<double>(p.Frame.Columns) * p.CellSize;
+  const double north = p.YllCorner + static_cast<double>(p.Frame.Lines) * p.CellSize;
+  if (!std::isfinite(east) || !std::isfinite(north)) {
+    return "the grid's upper-right corner lies beyond the range of numbers";
   }
   return std::nullopt;
 }

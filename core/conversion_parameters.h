@@ -73,4 +73,8 @@ struct ConversionParameters {
 // of the type can equal), or nothing.
 std::optional<std::string> NoDataProblem(SampleType type, double value);
 
+// What keeps the grid's georeference from being numbers a reader can take
+// (a corner beyond the range of doubles), or nothing.
+std::optional<std::string> GeoreferenceProblem(const ConversionParameters& parameters);
+
 }  // namespace tarnelo

@@ -178,6 +178,14 @@ std::optional<std::int32_t> ParseWholeInt(std::string_view text) {
   return value;
 }
 
+bool HasNonZeroDigit(std::string_view text) {
+  for (const char c : text) {
+    if (c == 'e' || c == 'E') return false;
+    if (c >= '1' && c <= '9') return true;
+  }
+  return false;
+}
+
 std::optional<double> ParseWholeReal(std::string_view text) {
   std::size_t i = SkipSign(text, 0);
   const std::size_t integerEnd = SkipDigits(text, i);

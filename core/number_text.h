@@ -42,6 +42,10 @@ std::optional<std::int32_t> ParseWholeInt(std::string_view text);
 // its value is finite; otherwise nothing.
 std::optional<double> ParseWholeReal(std::string_view text);
 
+// Whether a number's text has a digit other than 0 before its exponent: such
+// a text that reads as 0 lay below the smallest double and lost its value.
+bool HasNonZeroDigit(std::string_view text);
+
 // White space as the C library's isspace() knows it in the C locale.
 constexpr bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';

@@ -133,7 +133,16 @@ class Context {
   std::unique_ptr<PJ_CONTEXT, ContextDeleter> context_;
 };
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+// A long text (a whole WKT pasted in) is quoted by its beginning only, so the
+// message stays one readable line.
+std::string Quoted(const std::string& text) {
+  constexpr std::size_t kShown = 60;
+  if (text.size() <= kShown + 20) return "\"" + text + "\"";
+  std::size_t cut = kShown;
+  // Not inside a UTF-8 sequence: continuation bytes are 10xxxxxx.
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return "\"" + text.substr(0, cut) + "...\" (" + std::to_string(text.size()) + " characters)";
+}
 
 // PROJ reads a bare PROJ string as a coordinate operation; "+type=crs" asks
 // for the coordinate system it describes, as GDAL does.

@@ -270,6 +270,33 @@ INSTANTIATE_TEST_SUITE_P(
                     "u16 samples (0 to 65535)"},
         RefusalCase{"NoDataValueNotANumber", With({"--nodata-value", "void"}), 2,
                     "--nodata-value: \"void\" is not a number"},
+        // Values that would not survive: the header's corners, a no-data
+        // value rounded to 0 that would make real zeros voids.
+        RefusalCase{"CornerBeyondNumbers",
+                    {"-u", "cm", "--cellsize", "1e308", "--recentre", "0,0,0,0", "-o", "@result",
+                     "@site_m4.raw"},
+                    2, "--recentre and --cellsize for \""},
+        RefusalCase{"FarCornerBeyondNumbers",
+                    {"-u", "cm", "--cellsize", "1e308", "--xll", "1e308", "-o", "@result", "@site_m4.raw"},
+                    2, "site_m4.raw\": the grid's upper-right corner lies beyond the range of numbers"},
+        RefusalCase{"NoDataBelowFloats", With({"--type", "f32", "--nodata", "1e-50"}), 2,
+                    "--nodata: 1e-50 cannot be a sample of type f32: it lies below the precision "
+                    "of f32 samples and would be 0"},
+        RefusalCase{"NoDataBetweenSubnormalFloats", With({"--type", "f32", "--nodata", "1e-44"}), 2,
+                    "it lies below the precision of f32 samples and would be 1e-44"},
+        RefusalCase{"NoDataBelowDoubles", With({"--type", "f64", "--nodata", "1e-400"}), 2,
+                    "--nodata: 1e-400 lies below the smallest number (about 4.9e-324) and would read as 0"},
+        RefusalCase{"NoDataValueBelowDoubles", With({"--nodata-value", "-1e-400"}), 2,
+                    "--nodata-value: -1e-400 lies below the smallest number"},
+        RefusalCase{"NoDataValueLongerThanANumber",
+                    With({"--nodata-value", "0.1234567" + std::string(16400, '0') + "1"}), 2,
+                    "--nodata-value: the text is 16410 characters long; a number needs at most 1077"},
+        RefusalCase{"LinesBeyondTheLimit", With({"--lines", "1099511627776", "--columns", "3"}), 2,
+                    "--lines: 1099511627776 is too large; a frame size is at most 2147483647"},
+        RefusalCase{"StandardInputIntoAFolder",
+                    {"-u", "cm", "--cellsize", "30", "-t", "i32", "--lines", "2", "--columns", "3",
+                     "-O", "@", "-"},
+                    2, "- (standard input) has no name for an output in a folder; give --output"},
 #ifdef _WIN32
         RefusalCase{"NoCoordinateSystemsWithoutProj", With({"--srs", "EPSG:25830"}), 2,
                     "--srs: cannot write the coordinate system \"EPSG:25830\": this build has no "
@@ -277,6 +304,50 @@ INSTANTIATE_TEST_SUITE_P(
 #else
         RefusalCase{"UnknownCoordinateSystem", With({"--srs", "EPSG:999999"}), 2,
                     "--srs: unknown coordinate system \"EPSG:999999\""},
+        // A pasted text is named by its beginning only.
+        RefusalCase{"LongUnknownCoordinateSystem", With({"--srs", "+proj=" + std::string(10000, 'x')}),
+                    2, "--srs: unknown coordinate system \"+proj=" + std::string(54, 'x') +
+                           "...\" (10006 characters): "},
+        // Every file a run writes is checked against every file it reads,
+        // by identity: a ".prj" over the input, through a name or a link.
+        RefusalCase{"CoordinateSystemFileOverTheInput",
+                    {"-t", "i32", "-u", "cm", "--cellsize", "30", "--srs", "EPSG:4326", "-o",
+                     "@site_m4", "@site_m4.prj"},
+                    2, "--srs: \"", "2\r\n3\r\n", {},
+                    [](const TempDir& d) {
+                      WriteBytes(d.File("site_m4.prj"), Int32s({1, 2, 3, 4, 5, 6}));
+                    }},
+        RefusalCase{"CoordinateSystemFileOverAnInputInTheFolder",
+                    {"-t", "i32", "-u", "cm", "--cellsize", "30", "--srs", "EPSG:4326", "-O", "@o1",
+                     "@o1/x.prj"},
+                    2, "o1/x.prj\" would replace the input file; choose another name", "2\r\n3\r\n", {},
+                    [](const TempDir& d) {
+                      testing::MakeFolder(d.File("o1"));
+                      WriteBytes(d.File("o1/x.prj"), Int32s({1, 2, 3, 4, 5, 6}));
+                      WriteBytes(d.File("o1/x.txt"), "2 3");
+                    }},
+        RefusalCase{"CoordinateSystemFileLinkedToTheInput",
+                    {"-u", "cm", "--cellsize", "30", "--srs", "EPSG:4326", "-o", "@linked",
+                     "@site_m4.raw"},
+                    2, "linked.prj\" would replace the input file \"", "2\r\n3\r\n", {},
+                    [](const TempDir& d) {
+                      link(d.File("site_m4.raw").c_str(), d.File("linked.prj").c_str());
+                    }},
+        RefusalCase{"GridLinkedToAnotherInputOfTheBatch",
+                    {"-u", "cm", "--cellsize", "30", "-O", "@out", "@site_m4.raw", "@other_m4.raw"}, 2,
+                    "out/site_m4.asc\" would replace the input file \"", "2\r\n3\r\n", {},
+                    [](const TempDir& d) {
+                      testing::MakeFolder(d.File("out"));
+                      WriteBytes(d.File("out/site_m4.asc"), Int32s({1, 2, 3, 4, 5, 6}));
+                      link(d.File("out/site_m4.asc").c_str(), d.File("other_m4.raw").c_str());
+                    }},
+        // A folder given as input is named as one, not through its frame-size file.
+        RefusalCase{"InputFolderWithoutAFrame", {"-u", "cm", "--cellsize", "30", "-O", "@out", "@sub_m4.raw"},
+                    1, "sub_m4.raw\": it is a folder, not a regular file", nullptr, {},
+                    [](const TempDir& d) {
+                      testing::MakeFolder(d.File("out"));
+                      testing::MakeFolder(d.File("sub_m4.raw"));
+                    }},
 #endif
         RefusalCase{"TypeNotTold", With({}, "@site.raw"), 2, "--type is required: the name \""},
         RefusalCase{"RecentreWithCorner", With({"--recentre", "0,1,0,1", "--xll", "5"}), 2,
@@ -634,6 +705,43 @@ TEST_F(CommandLine, InfoInJsonOneObjectALine) {
       << json;
   EXPECT_EQ(std::count(json.begin(), json.end(), '\n'), 2);
 }
+
+#ifndef _WIN32
+// A name is bytes: one that is not UTF-8 keeps its other bytes as \udcXX
+// and comes whole in base 64; a failed input has its own line with its error.
+TEST_F(CommandLine, InfoInJsonNamesEveryInputExactly) {
+  const std::string odd = "odd\xff\xc3(_m2.raw";
+  WriteBytes(Path(odd), UInt16s({1, 2, 3, 4}));
+  WriteBytes(Path(FrameSizeFileName(odd)), "2 2");
+  EXPECT_EQ(Run({"--info", "--json", "@" + odd, "@gone_m4.raw", "@site_m4.raw"}), kExitFailure);
+  std::istringstream lines(out.str());
+  std::string line;
+  ASSERT_TRUE(std::getline(lines, line));
+  EXPECT_TRUE(line.starts_with("{\"input\":\"" + Path("odd") + "\\udcff\\udcc3(_m2.raw\",\"input_base64\":\""))
+      << line;
+  const std::size_t start = line.find("\"input_base64\":\"") + 16;
+  const std::string base64 = line.substr(start, line.find('"', start) - start);
+  std::string decoded;
+  std::uint32_t bits = 0;
+  int count = 0;
+  for (const char c : base64) {
+    if (c == '=') break;
+    const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    bits = bits << 6 | static_cast<std::uint32_t>(digits.find(c));
+    if ((count += 6) >= 8) decoded += static_cast<char>(bits >> (count -= 8) & 0xFF);
+  }
+  EXPECT_EQ(decoded, Path(odd));
+  EXPECT_NE(line.find("\"frame\":{\"lines\":2,\"columns\":2"), std::string::npos) << line;
+  ASSERT_TRUE(std::getline(lines, line));
+  EXPECT_EQ(line, "{\"input\":\"" + Path("gone_m4.raw") + "\",\"error\":\"cannot open raw file \\\"" +
+                      Path("gone_m4.raw") + "\\\": " + SystemReason(ENOENT) + "\"}");
+  ASSERT_TRUE(std::getline(lines, line));
+  EXPECT_TRUE(line.starts_with("{\"input\":\"" + Path("site_m4.raw") + "\",\"frame\"")) << line;
+  EXPECT_FALSE(std::getline(lines, line));
+  EXPECT_EQ(err.str(), "tarnelo-convert: cannot open raw file \"" + Path("gone_m4.raw") + "\": " +
+                           SystemReason(ENOENT) + "\n");
+}
+#endif
 
 TEST_F(CommandLine, TheOutputNeverReplacesTheInput) {
   WriteBytes(Path("grid.asc"), Int32s({1, 2, 3, 4, 5, 6}));
