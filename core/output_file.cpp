@@ -7,6 +7,7 @@
 
 #include "errors.h"
 #include "output_file.h"
+#include "stop_request.h"
 
 namespace tarnelo {
 
@@ -34,6 +35,14 @@ void AtomicOutputFile::Refuse(const std::string& reason) {
   Discard();
   throw ConversionError(std::string("cannot replace ") + role_ + " " + DescribeFile(target_) +
                         ": " + reason);
+}
+
+void AtomicOutputFile::StopIfRequested() {
+  if (!options_.HonourStop || !StopRequested()) return;
+  Discard();
+  throw ConversionCancelled(std::string("writing ") + role_ + " " + DescribeFile(target_) +
+                            " stopped; " +
+                            (replaces_ ? "the old file is kept" : "it was not created"));
 }
 
 void AtomicOutputFile::CheckOpen() const {

@@ -28,6 +28,8 @@ struct ReplaceOptions {
   // A named temporary file even where an unnamed one is possible: the way
   // taken on file systems without unnamed ones.
   bool NamedTemporary = false;
+  // False for files that complete a run whose main output is already in place.
+  bool HonourStop = true;
 };
 
 // A target that exists must be a regular file the user may write; its mode,
@@ -35,6 +37,10 @@ struct ReplaceOptions {
 // file. A symbolic link is followed as the kernel follows it, and the file it
 // leads to is replaced; the link stays. A name the folder cannot hold is
 // refused here, before any work. Without Commit() nothing is left.
+// A stop requested (stop_request.h) before the new file takes the target's
+// name makes Commit() discard it and throw ConversionCancelled, unless
+// HonourStop is off; once the new file has the name, Commit() finishes
+// whatever stops come, as the run's work is done.
 // On Windows the temporary file is always a named one, and a replaced file
 // keeps neither owner nor mode (it has none there); a read-only one is refused.
 class AtomicOutputFile : public OutputSink {
@@ -56,6 +62,9 @@ class AtomicOutputFile : public OutputSink {
   void CreateNamedTemporary();
   void KeepOwnerAndMode();
   void PutInPlace();
+  // Discards the new file and throws ConversionCancelled when a stop was
+  // requested and is honoured: called right before the new file takes the name.
+  void StopIfRequested();
   void Discard() noexcept;
   [[noreturn]] void Fail(const char* action, int errorNumber);
   [[noreturn]] void Refuse(const std::string& reason);

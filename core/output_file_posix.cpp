@@ -21,13 +21,14 @@ namespace {
 
 std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
-// Repeats a call the signal handler interrupted, unless a stop was asked for.
+// Repeats a call the signal handler interrupted, unless a stop was asked for
+// and `stopEnds` it.
 template <typename Call>
-int Retry(Call call) {
+int Retry(Call call, bool stopEnds) {
   int result;
   do {
     result = call();
-  } while (result < 0 && errno == EINTR && !StopRequested());
+  } while (result < 0 && errno == EINTR && !(stopEnds && StopRequested()));
   return result;
 }
 
@@ -102,7 +103,7 @@ void AtomicOutputFile::CheckName() {
       probe = NewTemporaryName(part);
       fd = Retry([&] {
         return ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-      });
+      }, options_.HonourStop);
       if (fd < 0 && errno != EEXIST) RaiseFileError("create", role_, target_, errno);
     }
     if (fd < 0) RaiseFileError("create", role_, target_, EEXIST);
@@ -115,7 +116,8 @@ void AtomicOutputFile::CreateTemporary() {
   // An unnamed file needs /proc to be given its name at the end.
   if (!options_.NamedTemporary && ::access("/proc/self/fd", X_OK) == 0) {
     // 0666 and no fchmod for a new file: the umask gives it ordinary permissions.
-    fd_ = Retry([&] { return ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666); });
+    fd_ = Retry([&] { return ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666); },
+                options_.HonourStop);
     if (fd_ >= 0) return;
     // Only a file system or kernel without unnamed files takes the other way.
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
@@ -130,7 +132,7 @@ void AtomicOutputFile::CreateNamedTemporary() {
     temporary_ = NewTemporaryName();
     fd_ = Retry([&] {
       return ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    });
+    }, options_.HonourStop);
     if (fd_ >= 0) return;
     if (errno != EEXIST) break;
   }
@@ -169,7 +171,7 @@ void AtomicOutputFile::Write(const char* data, std::size_t count) {
   while (count > 0) {
     const ssize_t put = ::write(fd_, data, count);
     if (put < 0) {
-      if (errno == EINTR && !StopRequested()) continue;
+      if (errno == EINTR && !(options_.HonourStop && StopRequested())) continue;
       if (errno == EINTR) {
         Discard();
         throw ConversionCancelled(std::string("writing ") + role_ + " " + DescribeFile(target_) +
@@ -184,13 +186,18 @@ void AtomicOutputFile::Write(const char* data, std::size_t count) {
 
 void AtomicOutputFile::Commit() {
   CheckOpen();
-  if (options_.Sync && Retry([&] { return ::fsync(fd_); }) != 0) Fail("write", errno);
+  if (options_.Sync && Retry([&] { return ::fsync(fd_); }, options_.HonourStop) != 0) {
+    if (errno == EINTR) StopIfRequested();
+    Fail("write", errno);
+  }
   PutInPlace();
   if (!options_.Sync) return;
-  // The new name is durable only once the folder is on the disk too.
-  const int folder = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // The new file is in place: the work is done, and is made durable whatever
+  // stops come. The new name is durable only once the folder is on the disk too.
+  const int folder =
+      Retry([&] { return ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }, false);
   if (folder < 0) RaiseFileError("write", role_, target_, errno);
-  const int synced = Retry([&] { return ::fsync(folder); });
+  const int synced = Retry([&] { return ::fsync(folder); }, false);
   const int error = errno;
   ::close(folder);
   // Some file systems cannot flush a folder; their names are as safe as they get.
@@ -202,18 +209,28 @@ void AtomicOutputFile::PutInPlace() {
     // The unnamed file gets a name only now, complete: straight the target's
     // when there is none yet, else a temporary one renamed over it.
     const std::string self = DescriptorPath(fd_);
-    if (!replaces_ &&
-        ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, resolved_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      const int fd = fd_;
-      fd_ = -1;
-      if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(resolved_.c_str());
-        Fail("write", error);
+    if (!replaces_) {
+      StopIfRequested();
+      struct stat own {};
+      const bool known = ::fstat(fd_, &own) == 0;
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, resolved_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) {
+          // The name goes only while it is still this file's: another run
+          // may have put its output there meanwhile.
+          const int error = errno;
+          struct stat now {};
+          if (known && ::lstat(resolved_.c_str(), &now) == 0 && now.st_dev == own.st_dev &&
+              now.st_ino == own.st_ino) {
+            ::unlink(resolved_.c_str());
+          }
+          Fail("write", error);
+        }
+        return;
       }
-      return;
+      if (errno != EEXIST) Fail("create", errno);
     }
-    if (!replaces_ && errno != EEXIST) Fail("create", errno);
     for (int attempt = 0;; ++attempt) {
       temporary_ = NewTemporaryName();
       if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary_.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
@@ -225,6 +242,7 @@ void AtomicOutputFile::PutInPlace() {
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) Fail("write", errno);
+  StopIfRequested();
   if (::rename(temporary_.c_str(), resolved_.c_str()) != 0) Fail("replace", errno);
   temporary_.clear();
 }

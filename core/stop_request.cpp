@@ -16,4 +16,6 @@ void RequestStop() noexcept { stopRequested.store(true, std::memory_order_relaxe
 
 bool StopRequested() noexcept { return stopRequested.load(std::memory_order_relaxed); }
 
+void ResetStopRequest() noexcept { stopRequested.store(false, std::memory_order_relaxed); }
+
 }  // namespace tarnelo

@@ -8,5 +8,7 @@ namespace tarnelo {
 // Safe to call from a signal handler.
 void RequestStop() noexcept;
 bool StopRequested() noexcept;
+// Forgets a request: for tests, which run many conversions in one process.
+void ResetStopRequest() noexcept;
 
 }  // namespace tarnelo

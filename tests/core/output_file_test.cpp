@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "errors.h"
+#include "stop_request.h"
 #include "support/temp_dir.h"
 
 namespace tarnelo {
@@ -331,6 +332,56 @@ TEST_P(ReplacingAFile, SettingUpANewOutputLeavesItsNameAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ReplacingAFile, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Named" : "Unnamed"; });
+
+// A stop (Ctrl-C, a termination signal) that comes before the new file has
+// the target's name keeps what was there; one that completes a run whose
+// main output is in place is put in place all the same.
+class StoppingACommit : public ReplacingAFile {
+ protected:
+  void SetUp() override { ResetStopRequest(); }
+  void TearDown() override { ResetStopRequest(); }
+};
+
+TEST_P(StoppingACommit, KeepsTheOldFileUnlessTheStopIsNotHonoured) {
+  const struct {
+    const char* name;
+    const char* old;  // the target's content before, if any
+    bool honourStop;
+    const char* message;  // of the stop, after "writing output file "<target>" stopped"
+  } cases[] = {
+      {"replacing", "old", true, "; the old file is kept"},
+      {"creating", nullptr, true, "; it was not created"},
+      {"replacing, stop not honoured", "old", false, nullptr},
+      {"creating, stop not honoured", nullptr, false, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir here;
+    const std::string target = here.File("out.asc");
+    if (c.old) WriteBytes(target, c.old);
+    ReplaceOptions options = Options();
+    options.HonourStop = c.honourStop;
+    AtomicOutputFile file(target, "output file", options);
+    file.Write("new", 3);
+    RequestStop();
+    try {
+      file.Commit();
+      EXPECT_FALSE(c.message) << "no stop";
+    } catch (const ConversionCancelled& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "writing output file \"" + target + "\" stopped" + (c.message ? c.message : ""));
+    }
+    ResetStopRequest();
+    const bool kept = c.message != nullptr;
+    EXPECT_EQ(here.Listing(), kept && !c.old ? "" : "out.asc") << "no temporary file is left";
+    if (testing::Exists(target)) {
+      EXPECT_EQ(ReadBytes(target), kept ? c.old : "new");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, StoppingACommit, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Named" : "Unnamed"; });
 
 // A named temporary file carries at most 200 bytes of the target's name, cut
