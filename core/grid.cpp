@@ -12,6 +12,8 @@ std::unique_ptr<IntGrid> IntGrid::Allocate(std::int32_t columns, std::int32_t li
   try {
     auto grid = std::make_unique<IntGrid>();
     const auto rowSamples = static_cast<std::size_t>(columns);
+    // At most 4 x (2^31 - 1)^2, just below 2^64: 32-bit counts of 4-byte
+    // samples cannot wrap round.
     const std::uint64_t bytes =
         static_cast<std::uint64_t>(lines) * rowSamples * sizeof(std::int32_t);
     if (bytes > 0) {

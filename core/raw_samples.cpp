@@ -61,27 +61,42 @@ double AsSampleOf(SampleType type, double value) {
   return type == SampleType::Float32 ? static_cast<double>(static_cast<float>(value)) : value;
 }
 
-std::uint64_t RawBytes(FrameSize frame, RawFormat format) {
+namespace {
+
+// Lines x columns x sample width reaches about 2^65 (8-byte samples), and the
+// header adds up to 2^64 more: 128 bits hold any of them.
+unsigned __int128 ExactRawBytes(FrameSize frame, RawFormat format) {
   if (frame.Lines < 0 || frame.Columns < 0) return 0;
-  // Below 2^64 for any frame; the header could push it over, so saturate.
-  const std::uint64_t samples = static_cast<std::uint64_t>(frame.Lines) *
-                                static_cast<std::uint64_t>(frame.Columns) *
-                                BytesPerSample(format.Type);
-  return samples > UINT64_MAX - format.Skip ? UINT64_MAX : samples + format.Skip;
+  return static_cast<unsigned __int128>(frame.Lines) * static_cast<std::uint64_t>(frame.Columns) *
+             BytesPerSample(format.Type) +
+         format.Skip;
+}
+
+constexpr std::uint64_t kMostBytes = std::numeric_limits<std::uint64_t>::max();
+
+}  // namespace
+
+std::uint64_t RawBytes(FrameSize frame, RawFormat format) {
+  const unsigned __int128 bytes = ExactRawBytes(frame, format);
+  return bytes > kMostBytes ? kMostBytes : static_cast<std::uint64_t>(bytes);
 }
 
 void CheckRawFileSize(const InputFile& file, FrameSize frame, RawFormat format) {
-  const std::uint64_t needed = RawBytes(frame, format);
+  const unsigned __int128 needed = ExactRawBytes(frame, format);
   const std::int64_t size = file.Size();
   if (size < 0 || static_cast<std::uint64_t>(size) >= needed) return;
   const std::string header =
       format.Skip > 0 ? " after " + CountText(format.Skip, "header byte") : std::string();
+  // No file holds 2^64 bytes: a frame that needs more is too large for any.
+  const std::string neededText = needed > kMostBytes
+                                     ? "more than " + CountText(kMostBytes, "byte")
+                                     : CountText(static_cast<std::uint64_t>(needed), "byte");
   throw ConversionError("raw file " + DescribeFile(file.Path()) + " is too short: it holds " +
                         CountText(static_cast<std::uint64_t>(size), "byte") + ", but a frame of " +
                         CountText(static_cast<std::uint64_t>(frame.Lines), "line") + " x " +
                         CountText(static_cast<std::uint64_t>(frame.Columns), "column") + " of " +
                         IntToStr(static_cast<std::int64_t>(BytesPerSample(format.Type))) +
-                        "-byte samples" + header + " needs " + CountText(needed, "byte") +
+                        "-byte samples" + header + " needs " + neededText +
                         ". Check the frame size and the sample width.");
 }
 

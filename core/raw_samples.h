@@ -52,7 +52,8 @@ struct RawFormat {
 double AsSampleOf(SampleType type, double value);
 
 // Bytes the raw file must hold at least, header included; 0 for a negative
-// frame.
+// frame. A frame of 8-byte samples, or a header, can take the size past 2^64:
+// it saturates at the largest 64-bit count, which no file reaches.
 std::uint64_t RawBytes(FrameSize frame, RawFormat format);
 
 // Refuses, before anything is read, a raw file shorter than the frame needs;

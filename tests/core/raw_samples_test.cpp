@@ -6,6 +6,8 @@
 #include <unistd.h>
 #endif
 
+#include <cstdint>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -203,6 +205,72 @@ TEST_F(RawLoader, LinesWithoutSamplesCostNothing) {
   });
   EXPECT_EQ(code, 0) << "1: out of memory; 2: a wrong grid";
 #endif
+}
+
+// Sizes past 2^64 bytes (8-byte samples, or a header on top) saturate rather
+// than wrap round to a size that a small file could pass.
+constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+constexpr std::uint64_t kAllBytes = std::numeric_limits<std::uint64_t>::max();
+
+TEST(RawBytes, SaturatesWhereTheSizePassesSixtyFourBits) {
+  const struct {
+    const char* name;
+    FrameSize frame;
+    RawFormat format;
+    std::uint64_t expected;
+  } cases[] = {
+      {"small, with a header", {3, 4}, RawFormat(SampleType::Int32, ByteOrder::Little, 10), 58},
+      {"largest frame of 4-byte samples", {kMost, kMost}, SampleType::Int32, 18446744056529682436u},
+      {"8-byte samples past 2^64", {kMost, 1073741825}, SampleType::Float64, kAllBytes},
+      {"largest frame of 8-byte samples", {kMost, kMost}, SampleType::Float64, kAllBytes},
+      {"a header past 2^64", {kMost, kMost},
+       RawFormat(SampleType::Int32, ByteOrder::Little, std::uint64_t{1} << 34), kAllBytes},
+      {"the largest header alone", {0, 5}, RawFormat(SampleType::UInt8, ByteOrder::Little, kAllBytes),
+       kAllBytes},
+      {"negative", {-1, 5}, SampleType::Int32, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RawBytes(c.frame, c.format), c.expected) << c.name;
+}
+
+TEST(RawBytes, AFrameOfMoreThanSixtyFourBitsOfBytesIsTooLargeForAnyFile) {
+  const struct {
+    const char* name;
+    std::uint64_t fileBytes;  // a sparse file
+    FrameSize frame;
+    RawFormat format;
+    const char* sizes;  // "<frame> needs ..." in the message
+  } cases[] = {
+      {"8-byte samples", 16, {kMost, 1073741825}, SampleType::Float64,
+       "2147483647 lines x 1073741825 columns of 8-byte samples"},
+      // What the wrapped size would have let through.
+      {"8-byte samples, a file of the wrapped size", 8589934584, {kMost, 1073741825},
+       SampleType::Float64, "2147483647 lines x 1073741825 columns of 8-byte samples"},
+      {"a header", 16, {kMost, kMost},
+       RawFormat(SampleType::Int32, ByteOrder::Little, std::uint64_t{1} << 34),
+       "2147483647 lines x 2147483647 columns of 4-byte samples after 17179869184 header bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.File("dem.raw");
+    WriteBytes(path, "");
+#ifdef _WIN32
+    if (c.fileBytes > 16) continue;  // no sparse files there without asking for them
+    WriteBytes(path, std::string(c.fileBytes, '\0'));
+#else
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(c.fileBytes)), 0);
+#endif
+    try {
+      RawSampleReader reader(path, c.frame, c.format);
+      ADD_FAILURE() << "no error";
+    } catch (const ConversionError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "raw file \"" + path + "\" is too short: it holds " + std::to_string(c.fileBytes) +
+                    " bytes, but a frame of " + c.sizes +
+                    " needs more than 18446744073709551615 bytes."
+                    " Check the frame size and the sample width.");
+    }
+  }
 }
 
 // Parts of the file read at any position, in any order, from several threads,
