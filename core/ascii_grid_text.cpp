@@ -221,6 +221,32 @@ char* FormatIntCells(char* out, const std::int32_t* samples, std::size_t count,
   }
 }
 
+void AppendIntCells(std::string& out, const std::int32_t* samples, std::size_t count,
+                    const CellFormat& format) {
+  // Numbers gather here a run at a time, formatted as FormatIntCells formats
+  // them (without no-data, the room one takes is at most kMaxCellChars);
+  // each no-data text goes to `out` straight.
+  constexpr std::size_t kRun = 512;
+  char buffer[kRun * kMaxCellChars];
+  CellFormat numbers;
+  numbers.Divisor = format.Divisor;
+  numbers.Decimals = format.Decimals;
+  numbers.NoDataText.clear();
+  const auto isNoData = [&](std::int32_t v) { return format.IntNoData && v == *format.IntNoData; };
+  for (std::size_t i = 0; i < count;) {
+    if (isNoData(samples[i])) {
+      out += format.NoDataText;
+      out += '\t';
+      ++i;
+      continue;
+    }
+    std::size_t end = i + 1;
+    while (end < count && end - i < kRun && !isNoData(samples[end])) ++end;
+    out.append(buffer, FormatIntCells(buffer, samples + i, end - i, numbers));
+    i = end;
+  }
+}
+
 namespace {
 
 constexpr std::uint64_t kPowersOfFive[] = {1, 5, 25, 125, 625, 3125, 15625};
@@ -296,9 +322,12 @@ std::size_t AppendRealCellsOf(std::string& out, const double* samples, std::size
   const double d = static_cast<double>(format.Divisor);
   // Cells gather here and go to `out` together; the room left always holds
   // the widest fixed text of a double (309 integer digits, sign, point,
-  // decimals and TAB) or the no-data text.
+  // decimals and TAB) or the no-data cell. A no-data text too long for the
+  // buffer goes to `out` straight, after what the buffer holds.
   char buffer[16384];
-  const std::size_t widest = std::max<std::size_t>(330, format.NoDataText.size() + 1);
+  const std::size_t noDataCell = format.NoDataText.size() + 1;
+  const bool noDataInBuffer = noDataCell <= sizeof buffer;
+  const std::size_t widest = std::max<std::size_t>(330, noDataInBuffer ? noDataCell : 0);
   char* cell = buffer;
   for (std::size_t i = 0; i < count; ++i) {
     if (static_cast<std::size_t>(buffer + sizeof buffer - cell) < widest) {
@@ -307,8 +336,14 @@ std::size_t AppendRealCellsOf(std::string& out, const double* samples, std::size
     }
     const double v = samples[i];
     if (std::isnan(v) || (format.RealNoData && v == *format.RealNoData)) {
-      std::memcpy(cell, format.NoDataText.data(), format.NoDataText.size());
-      cell += format.NoDataText.size();
+      if (noDataInBuffer) {
+        std::memcpy(cell, format.NoDataText.data(), format.NoDataText.size());
+        cell += format.NoDataText.size();
+      } else {
+        out.append(buffer, cell);
+        out += format.NoDataText;
+        cell = buffer;
+      }
     } else if (std::isinf(v)) {
       out.append(buffer, cell);
       return i;

@@ -44,6 +44,10 @@ std::size_t MaxIntCellChars(const CellFormat& format);
 // without no-data is FormatSamples itself.
 char* FormatIntCells(char* out, const std::int32_t* samples, std::size_t count,
                      const CellFormat& format);
+// The same text appended to `out`, with no room to reserve: for a no-data
+// text too long to make room for in every cell.
+void AppendIntCells(std::string& out, const std::int32_t* samples, std::size_t count,
+                    const CellFormat& format);
 // Real samples as cells, each followed by a TAB, appended to `out`; NaN is
 // always no-data. Stops before an infinite sample and returns how many were
 // written (count when all were).

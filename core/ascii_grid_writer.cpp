@@ -105,10 +105,12 @@ class FormattingPipeline {
         cells_(cells),
         columns_(static_cast<std::uint64_t>(parameters.Frame.Columns)),
         partSamples_(partSamples),
-        // A cell takes at most MaxIntCellChars, and may end a line. Real
-        // cells go to growing strings instead.
-        partCapacity_(std::is_same_v<Sample, double> ? 0
-                                                     : partSamples * (MaxIntCellChars(cells) + 2)) {
+        // Real cells go to growing strings, and so do integer cells when the
+        // no-data text is longer than any number: room for it in every cell
+        // would grow with its length times the part's samples.
+        spill_(std::is_same_v<Sample, double> || MaxIntCellChars(cells) > kMaxCellChars),
+        // Otherwise a cell takes at most MaxIntCellChars, and may end a line.
+        partCapacity_(spill_ ? 0 : partSamples * (MaxIntCellChars(cells) + 2)) {
     for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
   }
 
@@ -129,7 +131,7 @@ class FormattingPipeline {
   std::size_t Parts(std::size_t samples) const { return (samples + partSamples_ - 1) / partSamples_; }
   std::size_t TextCapacity(std::size_t samples) const { return Parts(samples) * partCapacity_; }
   std::string_view PartText(const Block<Sample>& block, std::size_t part) const {
-    if constexpr (std::is_same_v<Sample, double>) return block.spills[part];
+    if (spill_) return block.spills[part];
     return std::string_view(block.text + part * partCapacity_, block.lengths[part]);
   }
 
@@ -197,6 +199,8 @@ class FormattingPipeline {
       if constexpr (std::is_same_v<Sample, double>) {
         const std::size_t done = AppendRealCells(spill, next, run, cells_);
         if (done < run) throw InfiniteSample(parameters_, position + done);
+      } else if (spill_) {
+        AppendIntCells(spill, next, run, cells_);
       } else {
         out = FormatIntCells(out, next, run, cells_);
       }
@@ -204,7 +208,7 @@ class FormattingPipeline {
       position += run;
       left -= run;
       if (position % columns_ == 0) {
-        if constexpr (std::is_same_v<Sample, double>) {
+        if (spill_) {
           spill += "\r\n";
         } else {
           out = FormatLineEnd(out);
@@ -219,6 +223,7 @@ class FormattingPipeline {
   const CellFormat& cells_;
   const std::uint64_t columns_;
   const std::size_t partSamples_;
+  const bool spill_;
   const std::size_t partCapacity_;
   std::mutex mutex_;
   std::condition_variable work_;
@@ -291,7 +296,9 @@ void WriteDocument(OutputSink& file, const ConversionParameters& parameters,
   if (total == 0) return;
   const std::size_t blockSamples = static_cast<std::size_t>(
       std::min<std::uint64_t>(std::max<std::size_t>(layout.BlockSamples, 1), total));
-  const std::size_t partSamples = std::max<std::size_t>(layout.PartSamples, 1);
+  // A part never exceeds its block, so its room is never reckoned for more
+  // samples than there are.
+  const std::size_t partSamples = std::clamp<std::size_t>(layout.PartSamples, 1, blockSamples);
   // The blocks and their memory outlive the pipeline, whose threads may still
   // hold parts of them when a failure unwinds. All blocks lie in one large
   // mapping: on a virtual machine the first touch of each small page costs

@@ -252,6 +252,53 @@ TEST(AppendRealCells, EveryDecimalsCountPrintsLikePrintf) {
   }
 }
 
+// A no-data cell is its text whatever the text's length: around the room kept
+// for the widest number, around the real cells' 16 KB buffer and far beyond
+// it, first, last and side by side with numbers. A text written into a
+// buffer too small for it leaves the buffer, which AddressSanitizer reports.
+TEST(NoDataCells, TextsOfAnyLengthAreWrittenWhole) {
+  const std::size_t lengths[] = {1, 12, 25, 26, 329, 330, 8191, 16382, 16383, 16384, 16385, 16410,
+                                 100000};
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<double> reals = {kNaN, 1.5, 2.5, kNaN, kNaN, -1e300, 0.125, 2.5};
+  const std::vector<std::int32_t> ints = {7, 15, -2147483647 - 1, 7, 7, 0, 2147483647, 7};
+  for (const std::size_t length : lengths) {
+    for (const int decimals : {0, 3, 6, 12}) {
+      CellFormat format;
+      format.Divisor = 10;
+      format.Decimals = decimals;
+      // Digits that name their place, so a lost or repeated piece shows.
+      format.NoDataText.resize(length);
+      for (std::size_t i = 0; i < length; ++i) format.NoDataText[i] = static_cast<char>('0' + i % 10);
+      format.RealNoData = 2.5;
+      format.IntNoData = 7;
+      const auto cell = [&](bool noData, double value) {
+        if (noData) return format.NoDataText + "\t";
+        std::vector<char> text(400);
+        std::snprintf(text.data(), text.size(), "%.*f\t", decimals, value / format.Divisor);
+        return std::string(text.data());
+      };
+      std::string expectedReals;
+      for (double v : reals) expectedReals += cell(std::isnan(v) || v == 2.5, v);
+      std::string expectedInts;
+      for (std::int32_t v : ints) expectedInts += cell(v == 7, v);
+
+      std::string out = "before\t";
+      ASSERT_EQ(AppendRealCells(out, reals.data(), reals.size(), format), reals.size());
+      EXPECT_EQ(out, "before\t" + expectedReals) << length << " characters, " << decimals
+                                                 << " decimals";
+      std::vector<char> room(ints.size() * MaxIntCellChars(format));
+      const char* end = FormatIntCells(room.data(), ints.data(), ints.size(), format);
+      EXPECT_EQ(std::string(room.data(), static_cast<std::size_t>(end - room.data())),
+                expectedInts) << length << " characters, " << decimals << " decimals";
+      std::string appended = "before\t";
+      AppendIntCells(appended, ints.data(), ints.size(), format);
+      EXPECT_EQ(appended, "before\t" + expectedInts) << length << " characters, " << decimals
+                                                     << " decimals";
+    }
+  }
+}
+
 TEST_F(AsciiGrid, LongLinesCrossTheBufferBoundaries) {
   // 60000 columns of the widest samples do not fit one buffer: the line is
   // split across flushes and must come out whole.

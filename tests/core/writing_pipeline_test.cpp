@@ -305,6 +305,10 @@ TEST_P(CellCases, AreWhatPrintfWrites) {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// A declared value whose text does not read back at the cells' decimals, so
+// the no-data cells repeat it whole: `zeros` long.
+std::string LongNoDataText(std::size_t zeros) { return "0.1234567" + std::string(zeros, '0') + "1"; }
+
 INSTANTIATE_TEST_SUITE_P(
     WritingPipeline, CellCases,
     ::testing::Values(
@@ -328,8 +332,41 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"DoublesInCentimetresDeclaringAnotherVoid", SampleType::Float64, ByteOrder::Little, 0,
                  LengthUnit::Centimetre, 6, -1e30, "-1e30", {1e300, -1e300, kNaN, -1e30, 0.125, 2.5, 1e-9, 7}},
         CellCase{"TheDefaultVoidAtTwoDecimalsKeepsItsText", SampleType::Float32, ByteOrder::Little, 0,
-                 LengthUnit::Metre, 2, {}, {}, {kNaN, 1, 2, 3, 4, 5, 6, kNaN}}),
+                 LengthUnit::Metre, 2, {}, {}, {kNaN, 1, 2, 3, 4, 5, 6, kNaN}},
+        // No-data texts longer than a real cell's buffer.
+        CellCase{"FloatsWithAVoidTextBeyondTheCellBuffer", SampleType::Float32, ByteOrder::Little, 0,
+                 LengthUnit::Metre, 6, {}, LongNoDataText(16400), {1.5, kNaN, 3, 4, 5, 6, 7, kNaN}},
+        CellCase{"UnsignedLongsWithAVoidTextBeyondTheCellBuffer", SampleType::UInt32, ByteOrder::Little,
+                 0, LengthUnit::Decimetre, 6, 0, LongNoDataText(40000), {0, 1, 2, 0, 0, 5, 6, 0}},
+        CellCase{"SignedLongsWithAVoidTextBeyondTheCellBuffer", SampleType::Int32, ByteOrder::Little, 0,
+                 LengthUnit::Centimetre, 3, 7, LongNoDataText(40000), {7, 1, 2, 7, 7, -5, 6, 7}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A megabyte of no-data text in a frame of whole parts: room for it in every
+// integer cell of a part would be tens of gigabytes, more than the machine
+// has, yet the text is written only twice. Both front ends write it.
+TEST_F(WritingPipeline, ALongVoidTextTakesRoomOnlyWhereItIsWritten) {
+  const FrameSize frame{64, 1024};
+  for (const SampleType type : {SampleType::Int32, SampleType::UInt16}) {
+    std::vector<std::int32_t> samples = Samples(std::size_t{64} * 1024, type);
+    std::replace(samples.begin(), samples.end(), 9, 10);
+    samples[5] = samples[40000] = 9;
+    WriteBytes(dir.File("dem.raw"), FileBytes(samples, type));
+    ConversionParameters p = Parameters(frame, type, LengthUnit::Decimetre);
+    p.NoData = 9;
+    p.NoDataValue = LongNoDataText(1 << 20);
+
+    std::string expected = FormatHeader(frame.Columns, frame.Lines, p.XllCorner, p.YllCorner,
+                                        p.CellSize, *p.NoDataValue);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      expected += samples[i] == 9 ? *p.NoDataValue : Printf(6, samples[i] / 10.0);
+      expected += i % 1024 == 1023 ? "\t\r\n" : "\t";
+    }
+    ConvertRawFile(p);
+    EXPECT_EQ(ReadBytes(p.OutputPath), expected) << SampleTypeName(type);
+    EXPECT_EQ(WholeGridDocument(p, {}), expected) << SampleTypeName(type);
+  }
+}
 
 TEST_F(WritingPipeline, AnInfiniteSampleIsRefusedWithItsPlace) {
   const std::vector<double> values = {1, 2, 3, 4, 5, 6, -std::numeric_limits<double>::infinity(), 8};
