@@ -81,22 +81,37 @@ std::uint64_t RawBytes(FrameSize frame, RawFormat format) {
   return bytes > kMostBytes ? kMostBytes : static_cast<std::uint64_t>(bytes);
 }
 
-void CheckRawFileSize(const InputFile& file, FrameSize frame, RawFormat format) {
+namespace {
+
+// "a frame of 2 lines x 3 columns of 4-byte samples needs 24 bytes".
+std::string WhatTheFrameNeeds(FrameSize frame, RawFormat format) {
   const unsigned __int128 needed = ExactRawBytes(frame, format);
-  const std::int64_t size = file.Size();
-  if (size < 0 || static_cast<std::uint64_t>(size) >= needed) return;
   const std::string header =
       format.Skip > 0 ? " after " + CountText(format.Skip, "header byte") : std::string();
   // No file holds 2^64 bytes: a frame that needs more is too large for any.
   const std::string neededText = needed > kMostBytes
                                      ? "more than " + CountText(kMostBytes, "byte")
                                      : CountText(static_cast<std::uint64_t>(needed), "byte");
+  return "a frame of " + CountText(static_cast<std::uint64_t>(frame.Lines), "line") + " x " +
+         CountText(static_cast<std::uint64_t>(frame.Columns), "column") + " of " +
+         IntToStr(static_cast<std::int64_t>(BytesPerSample(format.Type))) + "-byte samples" +
+         header + " needs " + neededText;
+}
+
+// A stream that brought no byte at all: most likely nothing was piped in.
+ConversionError RawFileEmpty(const std::string& path, FrameSize frame, RawFormat format) {
+  return ConversionError("raw file " + DescribeFile(path) + " is empty, but " +
+                         WhatTheFrameNeeds(frame, format));
+}
+
+}  // namespace
+
+void CheckRawFileSize(const InputFile& file, FrameSize frame, RawFormat format) {
+  const std::int64_t size = file.Size();
+  if (size < 0 || static_cast<std::uint64_t>(size) >= ExactRawBytes(frame, format)) return;
   throw ConversionError("raw file " + DescribeFile(file.Path()) + " is too short: it holds " +
-                        CountText(static_cast<std::uint64_t>(size), "byte") + ", but a frame of " +
-                        CountText(static_cast<std::uint64_t>(frame.Lines), "line") + " x " +
-                        CountText(static_cast<std::uint64_t>(frame.Columns), "column") + " of " +
-                        IntToStr(static_cast<std::int64_t>(BytesPerSample(format.Type))) +
-                        "-byte samples" + header + " needs " + neededText +
+                        CountText(static_cast<std::uint64_t>(size), "byte") + ", but " +
+                        WhatTheFrameNeeds(frame, format) +
                         ". Check the frame size and the sample width.");
 }
 
@@ -199,6 +214,7 @@ RawSampleReader::RawSampleReader(const std::string& path, FrameSize frame, RawFo
           static_cast<std::size_t>(std::min<std::uint64_t>(sizeof discard, format_.Skip - position_));
       const std::size_t got = file_.Read(discard, want);
       position_ += got;
+      if (position_ == 0) throw RawFileEmpty(file_.Path(), frame_, format_);
       if (got < want) {
         throw ConversionError("raw file " + DescribeFile(file_.Path()) + " ended within its " +
                               CountText(format_.Skip, "header byte"));
@@ -224,6 +240,10 @@ void RawSampleReader::ReadDecoded(std::uint64_t first, std::size_t count, Out* o
   const std::size_t got =
       file_.HasPositions() ? file_.ReadAt(raw, bytes, offset) : ReadInTurn(raw, bytes, offset);
   if (got != bytes) {
+    // Only a stream read in order can be empty here: a file's size was checked.
+    if (!file_.HasPositions() && offset == 0 && got == 0) {
+      throw RawFileEmpty(file_.Path(), frame_, format_);
+    }
     const std::uint64_t reached = first + got / width;
     const auto columns = static_cast<std::uint64_t>(frame_.Columns);
     throw RawFileEnded(file_.Path(), static_cast<std::int64_t>(columns > 0 ? reached / columns : 0));

@@ -328,6 +328,41 @@ TEST_F(RawSampleReading, APipeIsReadInOrderWhateverThreadAsks) {
   }
 }
 
+// A pipe that brings nothing at all is empty, whatever the frame; one that
+// ends after some bytes ended early.
+TEST_F(RawSampleReading, AnEmptyPipeIsToldFromOneThatEndsEarly) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    RawFormat format;
+    const char* message;  // after "raw file "<pipe>""
+  } cases[] = {
+      {"empty", "", SampleType::Int32,
+       " is empty, but a frame of 2 lines x 3 columns of 4-byte samples needs 24 bytes"},
+      {"empty, with a header", "", RawFormat(SampleType::UInt16, ByteOrder::Little, 4),
+       " is empty, but a frame of 2 lines x 3 columns of 2-byte samples after 4 header bytes"
+       " needs 16 bytes"},
+      {"a header only", "head", RawFormat(SampleType::UInt16, ByteOrder::Little, 4),
+       " ended in line 0 while it was read; was it changed meanwhile?"},
+      {"within the header", "he", RawFormat(SampleType::UInt16, ByteOrder::Little, 4),
+       " ended within its 4 header bytes"},
+      {"within the first line", Int32s({1, 2}), SampleType::Int32,
+       " ended in line 0 while it was read; was it changed meanwhile?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PipeFeed feed(c.bytes);
+    try {
+      RawSampleReader reader(feed.Path(), {2, 3}, c.format);
+      std::int32_t out[6];
+      reader.Read(0, 6, out);
+      ADD_FAILURE() << "no error";
+    } catch (const ConversionError& e) {
+      EXPECT_EQ(std::string(e.what()), "raw file \"" + feed.Path() + "\"" + c.message);
+    }
+  }
+}
+
 TEST_F(RawSampleReading, APipeThatEndsEarlyFailsEveryLaterRead) {
   PipeFeed feed(Int32s({1, 2, 3}));
   RawSampleReader reader(feed.Path(), {2, 2}, SampleType::Int32);
