@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -27,6 +28,7 @@
 #include "frame_suggestion.h"
 #include "georeference.h"
 #include "input_file.h"
+#include "json_text.h"
 #include "number_text.h"
 #include "output_file.h"
 #include "progress_bar.h"
@@ -523,107 +525,6 @@ int Inform(Job& job, const Console& console, const ConversionProgress& progress)
   return kExitSuccess;
 }
 
-// The length of the well-formed UTF-8 sequence at the start of `text`
-// (shortest form, no surrogates, at most U+10FFFF); 0 when there is none.
-std::size_t Utf8SequenceLength(std::string_view text) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) return 1;
-  std::size_t length;
-  unsigned char low = 0x80, high = 0xBF;  // the second byte's range
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;   // no overlong forms
-    if (lead == 0xED) high = 0x9F;  // no surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;  // nothing beyond U+10FFFF
-  } else {
-    return 0;
-  }
-  if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-  }
-  return length;
-}
-
-bool IsUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t length = Utf8SequenceLength(text.substr(i));
-    if (length == 0) return false;
-    i += length;
-  }
-  return true;
-}
-
-std::string Base64(std::string_view bytes) {
-  static constexpr char kDigits[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string text;
-  for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    std::uint32_t group = 0;
-    const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
-    for (std::size_t k = 0; k < 3; ++k) {
-      group = group << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
-    }
-    for (std::size_t k = 0; k < 4; ++k) {
-      text += k <= n ? kDigits[group >> (18 - 6 * k) & 63] : '=';
-    }
-  }
-  return text;
-}
-
-// A JSON string: quotes, backslashes and control characters escaped. A byte
-// that is no part of UTF-8 (file names are bytes) becomes \udcXX, the lone
-// surrogate that Python's "surrogateescape" turns back into the byte.
-std::string JsonText(std::string_view text) {
-  std::string json = "\"";
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      const std::size_t length = Utf8SequenceLength(text.substr(i));
-      if (length == 0) {
-        char escape[8];
-        std::snprintf(escape, sizeof escape, "\\udc%02x", static_cast<unsigned char>(c));
-        json += escape;
-      } else {
-        json.append(text.substr(i, length));
-        i += length - 1;
-      }
-      continue;
-    }
-    switch (c) {
-      case '"': json += "\\\""; break;
-      case '\\': json += "\\\\"; break;
-      case '\n': json += "\\n"; break;
-      case '\r': json += "\\r"; break;
-      case '\t': json += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char escape[8];
-          std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
-          json += escape;
-        } else {
-          json += c;
-        }
-    }
-  }
-  return json + "\"";
-}
-
-// The "input" member of an --info --json line; a name that is not UTF-8 also
-// comes whole as "input_base64", for readers (jq) that cannot keep a lone
-// surrogate.
-std::string JsonInput(const std::string& path) {
-  std::string json = "{\"input\":" + JsonText(path);
-  if (!IsUtf8(path)) json += ",\"input_base64\":\"" + Base64(path) + "\"";
-  return json;
-}
-
 // A sample value in JSON: a number, or null where JSON has none (infinity).
 std::string JsonSample(const std::optional<double>& value, SampleType type) {
   if (!value || !std::isfinite(*value)) return "null";
@@ -686,12 +587,14 @@ int Convert(Job& job, const Console& console, const ConversionProgress& progress
                 << "\n";
   }
   // The ".prj" is ready before the grid is written and replaces the old one
-  // only after it: a failed run leaves neither.
+  // only after it: a failed run leaves neither. Once the grid is in place the
+  // run has succeeded, and a stop asked for then no longer holds back the
+  // files that complete it.
+  const ReplaceOptions completing{.Sync = p.SyncToDisk, .HonourStop = false};
   std::unique_ptr<AtomicOutputFile> projection;
   if (job.projection) {
     projection = std::make_unique<AtomicOutputFile>(ProjectionFileName(p.OutputPath),
-                                                    "coordinate system file",
-                                                    ReplaceOptions{.Sync = p.SyncToDisk});
+                                                    "coordinate system file", completing);
     projection->Write(job.projection->data(), job.projection->size());
   }
   ConvertRawFile(p, progress, layout);
@@ -701,7 +604,7 @@ int Convert(Job& job, const Console& console, const ConversionProgress& progress
   // time is worth a warning, not a failed run.
   if (job.writeFrameSizeFile) {
     try {
-      WriteFrameSize(p.FrameSizePath, p.Frame, ReplaceOptions{.Sync = p.SyncToDisk});
+      WriteFrameSize(p.FrameSizePath, p.Frame, completing);
     } catch (const ConversionError& error) {
       const std::string message = error.what();
       const std::string named = DescribeFile(p.FrameSizePath) + ": ";
@@ -821,6 +724,10 @@ std::vector<std::string> OptionNames() {
 
 namespace {
 
+// Samples a file in flight writes at a time, at least, however many files
+// share the cores.
+constexpr std::size_t kSmallestBlock = 4096;
+
 // Several inputs at once: jobs on a few threads, one progress bar for all
 // samples, one line for each failure and a summary at the end.
 class Batch {
@@ -837,6 +744,15 @@ class Batch {
     layout_ = layout;
     // The cores are shared between the files in flight.
     if (layout_.Threads == 0) layout_.Threads = std::max(1, static_cast<int>(cores) / workers_);
+    // More files than cores wait on the disks more than they format: their
+    // blocks shrink so that the buffers of all of them stay about those of
+    // one file per core, however large -j is.
+    if (static_cast<unsigned>(workers_) > cores) {
+      const std::size_t share = layout_.BlockSamples * cores / static_cast<unsigned>(workers_);
+      layout_.BlockSamples = std::max(std::bit_floor(std::max<std::size_t>(share, 1)),
+                                      std::min<std::size_t>(layout_.BlockSamples, kSmallestBlock));
+      layout_.PartSamples = std::min(layout_.PartSamples, layout_.BlockSamples);
+    }
     // The bar counts samples: the frame sizes are looked up now (a file that
     // fails here fails again, with its message, when its turn comes).
     for (const Job& job : jobs) {

@@ -118,6 +118,8 @@ int main(int argc, char** argv) {
                                       [] { return tarnelo::StopRequested(); }};
   const int code = tarnelo::cli::RunCommandLine(arguments, console);
   // The shell's convention for a run ended by a signal: 128 + its number.
-  if (stopSignal != 0) return 128 + stopSignal;
+  // A run whose outputs all took their place before the signal came did
+  // what was asked, and says so.
+  if (stopSignal != 0 && code != tarnelo::cli::kExitSuccess) return 128 + stopSignal;
   return code;
 }

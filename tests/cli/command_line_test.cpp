@@ -22,6 +22,7 @@
 #include "command_line.h"
 #include "conversion_parameters.h"
 #include "errors.h"
+#include "stop_request.h"
 #include "support/sample_bytes.h"
 #include "support/temp_dir.h"
 #ifdef _WIN32
@@ -809,6 +810,25 @@ TEST_F(CommandLine, AnInterruptedRunLeavesNothing) {
   EXPECT_NE(err.str().find("stopped; output file \"" + Path("result.asc") + "\" not written"),
             std::string::npos) << err.str();
   EXPECT_EQ(dir.Listing(), "site_m4.raw");
+}
+
+// A stop that comes once every cell is written, while the grid is flushed,
+// still keeps the old grid: nothing replaces it unless the run succeeds.
+TEST_F(CommandLine, AStopBeforeTheGridTakesItsPlaceKeepsTheOldOne) {
+  std::remove(Path("site_m4.txt").c_str());
+  WriteBytes(Path("result.asc"), "an earlier result");
+  const Console console{out, err, false, std::chrono::milliseconds(0), [] {
+                          RequestStop();  // as a signal would, after the cells
+                          return false;
+                        }};
+  const int code = RunCommandLine({"-u", "cm", "--cellsize", "30", "--lines", "2", "--columns", "3",
+                                   "-o", Path("result"), Path("site_m4.raw")},
+                                  console, {4, 2, 1});
+  ResetStopRequest();
+  EXPECT_EQ(code, kExitFailure);
+  EXPECT_NE(err.str().find("stopped"), std::string::npos) << err.str();
+  EXPECT_EQ(ReadBytes(Path("result.asc")), "an earlier result");
+  EXPECT_EQ(dir.Listing(), "result.asc site_m4.raw");
 }
 
 }  // namespace

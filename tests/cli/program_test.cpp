@@ -39,7 +39,9 @@ TEST(Program, ExitCodesAndStreams) {
 
   run = RunProgram({TARNELO_CONVERT, "-u", "cm", "--cellsize", "1", "-o", dir.File("out"),
                     dir.File("none_m4.raw")});
-  EXPECT_EQ(run.exitCode, 2) << "no frame size";
+  // A missing raw file is the fault to name, whether or not its frame is known.
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find("cannot open raw file"), std::string::npos) << run.err;
   WriteBytes(dir.File("site_m4.txt"), "3 3");
   run = RunProgram({TARNELO_CONVERT, "-u", "cm", "--cellsize", "1", "-o", dir.File("out"),
                     dir.File("site_m4.raw")});
