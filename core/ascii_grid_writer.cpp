@@ -376,9 +376,11 @@ void ConvertRawFile(const ConversionParameters& parameters, const ConversionProg
                                               ReplaceOptions{.Sync = parameters.SyncToDisk});
   }
   OutputSink& file = *sink;
-  const std::string whatStopped = "conversion of raw file " + DescribeFile(parameters.InputPath) +
-                                  " stopped; output file " + DescribeFile(parameters.OutputPath) +
-                                  " not written";
+  const std::string whatStopped =
+      "conversion of raw file " + DescribeFile(parameters.InputPath) + " stopped; " +
+      (parameters.ToStandardOutput
+           ? std::string("the grid on standard output is incomplete")
+           : "output file " + DescribeFile(parameters.OutputPath) + " not written");
   if (FitsInt32(parameters.Type)) {
     RawFileSource<std::int32_t> source(reader);
     WriteDocument(file, parameters, source, progress, layout, whatStopped);

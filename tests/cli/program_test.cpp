@@ -76,8 +76,12 @@ TEST(Program, StopSignalsEndTheRunWithTheirStatusAndLeaveNothing) {
   GTEST_SKIP() << "POSIX signals and FIFOs; Windows sends Ctrl-C through a console, which a "
                   "test without one cannot";
 #else
-  for (const int signal : {SIGINT, SIGTERM, SIGKILL}) {
+  // Down a pipe, what went out cannot be taken back: the message says so.
+  const std::pair<int, bool> cases[] = {
+      {SIGINT, false}, {SIGTERM, false}, {SIGKILL, false}, {SIGINT, true}};
+  for (const auto& [signal, toStandardOutput] : cases) {
     SCOPED_TRACE(signal);
+    SCOPED_TRACE(toStandardOutput);
     TempDir dir;
     const std::string fifo = dir.File("feed");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -97,7 +101,7 @@ TEST(Program, StopSignalsEndTheRunWithTheirStatusAndLeaveNothing) {
     });
     const auto run = RunProgram(
         {TARNELO_CONVERT, "-u", "cm", "--cellsize", "1", "--lines", "100", "--columns", "100",
-         "-t", "i32", "-o", dir.File("out"), "-"},
+         "-t", "i32", "-o", toStandardOutput ? std::string("-") : dir.File("out"), "-"},
         [&](pid_t child) {
           fed.get_future().wait();
           usleep(200000);  // let it read and wait for more
@@ -109,7 +113,10 @@ TEST(Program, StopSignalsEndTheRunWithTheirStatusAndLeaveNothing) {
     feeder.join();
     EXPECT_EQ(run.exitCode, 128 + signal) << run.err;
     if (signal != SIGKILL) {
-      EXPECT_NE(run.err.find("stopped"), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find(toStandardOutput ? "stopped; the grid on standard output is incomplete"
+                                              : "stopped; output file \""),
+                std::string::npos)
+          << run.err;
     }
     EXPECT_EQ(ReadBytes(dir.File("out.asc")), "an earlier result");
     EXPECT_EQ(dir.Listing(), "feed out.asc") << "no temporary file, no frame-size file";
