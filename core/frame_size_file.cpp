@@ -1,6 +1,7 @@
 #include "frame_size_file.h"
 
 #include <cerrno>
+#include <limits>
 #include <string_view>
 
 #include "errors.h"
@@ -27,16 +28,23 @@ void CheckFrameSize(FrameSize frame, const std::string& source) {
 
 namespace {
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // One integer as the C library's "%d" reads it: blanks, an optional sign, at
-// least one digit. Saturates beyond the 32-bit range like the typed counts.
-bool ReadInteger(const std::string& text, std::size_t& pos, std::int32_t& value) {
+// least one digit; `token` is the sign and digits. A number below the 32-bit
+// range saturates (and is refused as negative), as the typed counts do; one
+// above it is refused by the caller, which sees it in `tooLarge`.
+bool ReadInteger(const std::string& text, std::size_t& pos, std::int32_t& value,
+                 std::string_view& token, bool& tooLarge) {
   while (pos < text.size() && IsBlank(text[pos])) ++pos;
   std::size_t digits = pos;
   if (digits < text.size() && (text[digits] == '+' || text[digits] == '-')) ++digits;
   std::size_t end = digits;
   while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
   if (end == digits) return false;
-  value = TextToInt(std::string_view(text).substr(pos, end - pos));
+  token = std::string_view(text).substr(pos, end - pos);
+  value = TextToInt(token);
+  tooLarge = text[pos] != '-' && !ParseWholeInt(token);
   pos = end;
   return true;
 }
@@ -60,11 +68,24 @@ std::optional<FrameSize> ReadFrameSize(const std::string& path, FrameSizeFileAbs
     char prefix[kFrameSizePrefixBytes];
     text.assign(prefix, file.Read(prefix, sizeof prefix));
   }
-  std::size_t pos = 0;
+  // Windows editors put a byte-order mark before UTF-8 text.
+  std::size_t pos = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
   FrameSize frame;
-  if (!ReadInteger(text, pos, frame.Lines) || !ReadInteger(text, pos, frame.Columns)) {
+  std::string_view lines;
+  std::string_view columns;
+  bool linesTooLarge = false;
+  bool columnsTooLarge = false;
+  if (!ReadInteger(text, pos, frame.Lines, lines, linesTooLarge) ||
+      !ReadInteger(text, pos, frame.Columns, columns, columnsTooLarge)) {
     throw ConversionError("frame-size file " + DescribeFile(path) +
                           " does not begin with two integers (lines, then columns)");
+  }
+  if (linesTooLarge || columnsTooLarge) {
+    throw ConversionError("frame-size file " + DescribeFile(path) + " gives " +
+                          std::string(linesTooLarge ? lines : columns) +
+                          (linesTooLarge ? " lines" : " columns") +
+                          ", more than the largest count, " +
+                          IntToStr(std::numeric_limits<std::int32_t>::max()));
   }
   CheckFrameSize(frame, "frame-size file " + DescribeFile(path));
   return frame;

@@ -39,8 +39,9 @@ enum class FrameSizeFileAbsence { OnAnyOpenFailure, OnlyWhenMissing };
 inline constexpr std::size_t kFrameSizePrefixBytes = 256;
 
 // Reads a frame-size file: nothing when it is absent (see above); an error
-// when its first kFrameSizePrefixBytes do not begin with two integers, or
-// it gives a negative size.
+// when its first kFrameSizePrefixBytes do not begin with two integers (after
+// a UTF-8 byte-order mark, if any), or it gives a negative size or one beyond
+// the 32-bit range.
 std::optional<FrameSize> ReadFrameSize(
     const std::string& path, FrameSizeFileAbsence absence = FrameSizeFileAbsence::OnAnyOpenFailure);
 

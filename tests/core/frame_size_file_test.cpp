@@ -48,6 +48,8 @@ class FrameSizeFile : public ::testing::Test {
 TEST_F(FrameSizeFile, ReadsTwoIntegersInAnyLayout) {
   const char* contents[] = {
       "480 640", "480\r\n640\r\n", "480\n640\n", "  480\t 640 and more text", "+480\n+640x",
+      // A byte-order mark, as Windows editors write one.
+      "\xEF\xBB\xBF" "480\r\n640\r\n", "\xEF\xBB\xBF 480 640", "000480 +0000640",
   };
   for (const char* content : contents) {
     WriteBytes(state.SidecarFileName, content);
@@ -80,6 +82,42 @@ TEST_F(FrameSizeFile, ContentWithoutTwoIntegersIsAnErrorAndTheFileStays) {
     }
     EXPECT_EQ(state.LineCount, 3);
     EXPECT_EQ(ReadBytes(state.SidecarFileName), content);
+  }
+}
+
+// Counts up to the 32-bit limit read as they stand; beyond it they are
+// refused, never cut down to the limit.
+TEST_F(FrameSizeFile, CountsBeyondTheLimitAreRefused) {
+  const struct {
+    const char* content;
+    std::int32_t lines;  // when read, else 0
+    std::int32_t columns;
+    const char* refusal;  // after "frame-size file "<path>" gives "
+  } cases[] = {
+      {"2147483647 2147483647", 2147483647, 2147483647, nullptr},
+      {"+0002147483647\r\n5\r\n", 2147483647, 5, nullptr},
+      {"1000000000000000000000000000000\r\n5\r\n", 0, 0,
+       "1000000000000000000000000000000 lines, more than the largest count, 2147483647"},
+      {"5\r\n2147483648\r\n", 0, 0, "2147483648 columns, more than the largest count, 2147483647"},
+      {"+99999999999 5", 0, 0, "+99999999999 lines, more than the largest count, 2147483647"},
+  };
+  const std::string path = dir.File("site_m4.txt");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.content);
+    WriteBytes(path, c.content);
+    try {
+      const std::optional<FrameSize> frame = ReadFrameSize(path);
+      ASSERT_TRUE(frame);
+      if (c.refusal) {
+        ADD_FAILURE() << "read as " << frame->Lines << " x " << frame->Columns;
+        continue;
+      }
+      EXPECT_EQ(frame->Lines, c.lines);
+      EXPECT_EQ(frame->Columns, c.columns);
+    } catch (const ConversionError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "frame-size file \"" + path + "\" gives " + (c.refusal ? c.refusal : "?"));
+    }
   }
 }
 
