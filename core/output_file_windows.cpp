@@ -177,9 +177,9 @@ void AtomicOutputFile::PutInPlace() {
   const HANDLE file = Handle(handle_);
   handle_ = nullptr;
   if (!::CloseHandle(file)) Fail("write", ErrnoFromWindowsError(::GetLastError()));
+  StopIfRequested();
   // Write-through: the call returns once the new name is on the disk, as the
   // folder's flush does on Linux.
-  StopIfRequested();
   const DWORD flags = MOVEFILE_REPLACE_EXISTING | (options_.Sync ? MOVEFILE_WRITE_THROUGH : 0);
   if (!::MoveFileExW(WideFromUtf8(temporary_).c_str(), WideFromUtf8(resolved_).c_str(), flags)) {
     Fail("replace", ErrnoFromWindowsError(::GetLastError()));
