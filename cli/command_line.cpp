@@ -509,7 +509,8 @@ int Inform(Job& job, const Console& console, const ConversionProgress& progress)
       << (IsSigned(p.Type) ? "signed" : "unsigned") << "\n"
       << "sample type: " << SampleTypeName(p.Type) << ", " << ByteOrderName(p.Order)
       << "-endian, " << CountText(p.Skip, "header byte") << " skipped\n"
-      << "expected size: " << CountText(RawBytes(p.Frame, p.Raw()), "byte") << "\n";
+      << "expected size: " << RawBytesText(p.Frame, p.Raw())
+      << (RawBytes(p.Frame, p.Raw()) == 1 ? " byte" : " bytes") << "\n";
   const std::int64_t size = InputFile(p.InputPath, "raw file").Size();
   out << "actual size: "
       << (size < 0 ? std::string("unknown (not a regular file)")
@@ -564,7 +565,7 @@ int InformJson(Job& job, const Console& console, const ConversionProgress& progr
           ",\"type\":" + JsonText(SampleTypeName(p.Type)) +
           ",\"byte_order\":" + JsonText(ByteOrderName(p.Order)) +
           ",\"skip\":" + std::to_string(p.Skip) +
-          ",\"expected_bytes\":" + std::to_string(RawBytes(p.Frame, p.Raw())) +
+          ",\"expected_bytes\":" + RawBytesText(p.Frame, p.Raw()) +
           ",\"actual_bytes\":" + (size < 0 ? std::string("null") : std::to_string(size)) +
           ",\"no_data\":" + std::to_string(statistics.NoData) +
           ",\"minimum\":" + JsonSample(statistics.Minimum, p.Type) +

@@ -81,6 +81,16 @@ std::uint64_t RawBytes(FrameSize frame, RawFormat format) {
   return bytes > kMostBytes ? kMostBytes : static_cast<std::uint64_t>(bytes);
 }
 
+std::string RawBytesText(FrameSize frame, RawFormat format) {
+  unsigned __int128 rest = ExactRawBytes(frame, format);
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(rest % 10)));
+    rest /= 10;
+  } while (rest > 0);
+  return digits;
+}
+
 namespace {
 
 // "a frame of 2 lines x 3 columns of 4-byte samples needs 24 bytes".

@@ -55,6 +55,8 @@ double AsSampleOf(SampleType type, double value);
 // frame. A frame of 8-byte samples, or a header, can take the size past 2^64:
 // it saturates at the largest 64-bit count, which no file reaches.
 std::uint64_t RawBytes(FrameSize frame, RawFormat format);
+// The same count in decimal, exact even past 2^64.
+std::string RawBytesText(FrameSize frame, RawFormat format);
 
 // Refuses, before anything is read, a raw file shorter than the frame needs;
 // the message names the file, both sizes and what to check. A file without a

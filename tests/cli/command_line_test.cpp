@@ -441,6 +441,13 @@ TEST_F(CommandLine, InfoDescribesTheInputAndWritesNothing) {
   EXPECT_NE(out.str().find("expected size: 36 bytes\nactual size: 24 bytes\n"), std::string::npos);
   EXPECT_EQ(out.str().find("value range"), std::string::npos);
   EXPECT_NE(err.str().find("is too short"), std::string::npos) << err.str();
+
+  // Past 2^64 bytes the size is still told exactly.
+  EXPECT_EQ(Run({"--info", "-t", "f64", "--lines", "2147483647", "--columns", "1073741825",
+                 "@site_m4.raw"}),
+            kExitFailure);
+  EXPECT_NE(out.str().find("expected size: 18446744082299486200 bytes\n"), std::string::npos)
+      << out.str();
 }
 
 TEST_F(CommandLine, InfoCountsNoDataAndRangesTheOtherSamples) {
