@@ -138,7 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LayoutCase{"Default", {}},
                       LayoutCase{"TinyPiecesTwoThreads", {7, 3, 2}},
                       LayoutCase{"OneThread", {5, 2, 1}},
-                      LayoutCase{"ManyThreadsOneSampleAtATime", {1, 1, 5}}),
+                      LayoutCase{"ManyThreadsOneSampleAtATime", {1, 1, 5}},
+                      // Parts as large as a size can be: no more room than the block.
+                      LayoutCase{"PartsBeyondAnyBlock", {7, std::numeric_limits<std::size_t>::max(), 2}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WritingPipeline, ReportsProgressAndStopsWhenTold) {
