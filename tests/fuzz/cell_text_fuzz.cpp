@@ -4,6 +4,7 @@
 // is found as well as memory faults.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ascii_grid_text.h"
@@ -37,55 +39,89 @@ std::string Printf(int decimals, double value) {
   return text;
 }
 
-[[noreturn]] void Mismatch(const char* what, const CellFormat& format, const std::string& got,
-                           const std::string& expected) {
+[[noreturn]] void Mismatch(const char* what, const CellFormat& format, std::string_view got,
+                           std::string_view expected) {
   std::fprintf(stderr,
                "%s: divisor %d, %d decimals, no-data text of %zu characters\n"
-               "got      %.300s\nexpected %.300s\n",
-               what, format.Divisor, format.Decimals, format.NoDataText.size(), got.c_str(),
-               expected.c_str());
+               "got      %.*s\nexpected %.*s\n",
+               what, format.Divisor, format.Decimals, format.NoDataText.size(),
+               static_cast<int>(std::min<std::size_t>(got.size(), 300)), got.data(),
+               static_cast<int>(std::min<std::size_t>(expected.size(), 300)), expected.data());
   std::abort();
 }
 
-void CheckIntCells(const CellFormat& format, const std::vector<std::int32_t>& samples) {
-  std::string expected;
-  for (const std::int32_t v : samples) {
-    expected += format.IntNoData && v == *format.IntNoData
-                    ? format.NoDataText
-                    : Printf(format.Decimals, static_cast<double>(v) / format.Divisor);
-    expected += '\t';
+// Walks a formatter's text cell by cell against the reference, so that no
+// copy of a text of long no-data cells is made.
+class Cells {
+ public:
+  Cells(const char* what, const CellFormat& format, std::string_view text)
+      : what_(what), format_(format), text_(text) {}
+
+  void Next(std::string_view cell) {
+    const std::string_view got = text_.substr(at_, cell.size() + 1);
+    if (got.substr(0, cell.size()) != cell || got.size() != cell.size() + 1 || got.back() != '\t') {
+      Mismatch(what_, format_, text_.substr(at_), std::string(cell) + "\t");
+    }
+    at_ += cell.size() + 1;
   }
-  // Exactly the room the contract asks for, on the heap, so that a byte
-  // stored past it is reported.
+  void End() const {
+    if (at_ != text_.size()) Mismatch(what_, format_, text_.substr(at_), "(the end)");
+  }
+
+ private:
+  const char* what_;
+  const CellFormat& format_;
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
+void CheckIntCells(const CellFormat& format, const std::vector<std::int32_t>& samples) {
+  std::vector<std::string> numbers;  // empty for no-data cells
+  for (const std::int32_t v : samples) {
+    const bool noData = format.IntNoData && v == *format.IntNoData;
+    numbers.push_back(noData ? "" : Printf(format.Decimals, static_cast<double>(v) / format.Divisor));
+  }
+  const auto expect = [&](Cells cells) {
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      const bool noData = format.IntNoData && samples[i] == *format.IntNoData;
+      cells.Next(noData ? std::string_view(format.NoDataText) : std::string_view(numbers[i]));
+    }
+    cells.End();
+  };
+  // Exactly the room the contract asks for, on the heap and left as it
+  // comes, so that a byte stored past it is reported.
   const std::size_t room = samples.size() * tarnelo::MaxIntCellChars(format);
-  const auto buffer = std::make_unique<char[]>(room == 0 ? 1 : room);
+  const std::unique_ptr<char[]> buffer(new char[room == 0 ? 1 : room]);
   const char* end = tarnelo::FormatIntCells(buffer.get(), samples.data(), samples.size(), format);
-  const std::string formatted(buffer.get(), static_cast<std::size_t>(end - buffer.get()));
-  if (formatted != expected) Mismatch("FormatIntCells", format, formatted, expected);
+  expect(Cells("FormatIntCells", format,
+               std::string_view(buffer.get(), static_cast<std::size_t>(end - buffer.get()))));
 
   std::string appended = "x";
   tarnelo::AppendIntCells(appended, samples.data(), samples.size(), format);
-  if (appended != "x" + expected) Mismatch("AppendIntCells", format, appended, "x" + expected);
+  if (appended[0] != 'x') Mismatch("AppendIntCells", format, appended, "x...");
+  expect(Cells("AppendIntCells", format, std::string_view(appended).substr(1)));
 }
 
 void CheckRealCells(const CellFormat& format, const std::vector<double>& samples) {
-  std::string expected = "x";
-  std::size_t finite = 0;
-  for (const double v : samples) {
-    if (std::isinf(v)) break;
-    expected += std::isnan(v) || (format.RealNoData && v == *format.RealNoData)
-                    ? format.NoDataText
-                    : Printf(format.Decimals, v / format.Divisor);
-    expected += '\t';
-    ++finite;
-  }
   std::string appended = "x";
   const std::size_t done = tarnelo::AppendRealCells(appended, samples.data(), samples.size(), format);
+  std::size_t finite = 0;
+  while (finite < samples.size() && !std::isinf(samples[finite])) ++finite;
   if (done != finite) {
     std::fprintf(stderr, "AppendRealCells wrote %zu cells, expected %zu\n", done, finite);
     std::abort();
   }
-  if (appended != expected) Mismatch("AppendRealCells", format, appended, expected);
+  if (appended[0] != 'x') Mismatch("AppendRealCells", format, appended, "x...");
+  Cells cells("AppendRealCells", format, std::string_view(appended).substr(1));
+  for (std::size_t i = 0; i < finite; ++i) {
+    const double v = samples[i];
+    if (std::isnan(v) || (format.RealNoData && v == *format.RealNoData)) {
+      cells.Next(format.NoDataText);
+    } else {
+      cells.Next(Printf(format.Decimals, v / format.Divisor));
+    }
+  }
+  cells.End();
 }
 
 // The declared value with the cells' decimals when that text reads back as
@@ -127,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckNoDataCellText(declared, format);
 
   // Long no-data texts with few samples, so that a run stays cheap.
-  const std::size_t most = format.NoDataText.size() > 1000 ? 64 : 4096;
+  const std::size_t most = format.NoDataText.size() > 1000 ? 8 : 4096;
   const int kind = in.ConsumeIntegralInRange(0, 3);
   if (kind == 0) {
     std::vector<std::int32_t> samples;
