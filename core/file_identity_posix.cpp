@@ -1,3 +1,4 @@
+// IdentityOf through stat(): the device and inode number a name leads to.
 #include "file_identity.h"
 
 #include <sys/stat.h>

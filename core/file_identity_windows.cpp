@@ -1,3 +1,5 @@
+// IdentityOf on Windows: the volume serial number and file index of the
+// file a name leads to.
 #include "file_identity.h"
 
 #include <windows.h>

@@ -2,8 +2,8 @@
 // file and the operating system's reason. Only regular files are read, so a
 // FIFO or device can neither block the opening nor feed endless bytes; the one
 // exception is a stream the process was handed already open (standard input,
-// "/dev/fd/N"), which the user chose to pipe in. Windows has its own variant,
-// input_file_windows.cpp.
+// "/dev/fd/N"), which the user chose to pipe in. The system calls are in
+// input_file_posix.cpp and input_file_windows.cpp.
 #pragma once
 
 #include <cerrno>
@@ -46,6 +46,7 @@ class InputFile {
  private:
   std::string path_;
   const char* role_;
+  // The open file as each system holds it: the members that differ by system.
 #ifdef _WIN32
   void* handle_ = nullptr;      // a HANDLE
   bool ownsHandle_ = true;      // false for standard input
@@ -63,10 +64,9 @@ class InputFile {
 // On Windows only "/dev/stdin", the name the core gives standard input there too.
 bool NamesOpenStream(const std::string& path);
 
-#ifndef _WIN32
 // What a file of that st_mode is, for messages about files that are not
-// regular ones: "a folder", "a FIFO (named pipe)" and so on.
+// regular ones: "a folder", "a FIFO (named pipe)" and so on. POSIX only
+// (input_file_posix.cpp): Windows files have no st_mode.
 const char* NonRegularKind(unsigned mode);
-#endif
 
 }  // namespace tarnelo

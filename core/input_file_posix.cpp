@@ -1,3 +1,5 @@
+// InputFile through POSIX calls (input_file_windows.cpp is the Windows one,
+// input_file.cpp what both share).
 #include "input_file.h"
 
 #include <fcntl.h>
@@ -79,14 +81,6 @@ InputFile::InputFile(const std::string& path, const char* role, bool mustOpen)
   const int flags = ::fcntl(fd_, F_GETFL);
   if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
   hasPositions_ = S_ISREG(info.st_mode) && ::lseek(fd_, 0, SEEK_CUR) >= 0;
-}
-
-void InputFile::RaiseOpenError() const {
-  if (!notRegular_.empty()) {
-    throw ConversionError(std::string("cannot read ") + role_ + " " + DescribeFile(path_) +
-                          ": it is " + notRegular_ + ", not a regular file");
-  }
-  RaiseFileError("open", role_, path_, openError_);
 }
 
 bool InputFile::IsOpen() const { return fd_ >= 0; }

@@ -1,6 +1,7 @@
-// InputFile on Windows (input_file.cpp is the POSIX one): the same rules
-// through Windows' own calls. Names are turned into wide names here, and the
-// handle is read directly, so no text-mode translation can touch a byte.
+// InputFile on Windows (input_file_posix.cpp is the POSIX one, input_file.cpp
+// what both share): the same rules through Windows' own calls. Names are
+// turned into wide names here, and the handle is read directly, so no
+// text-mode translation can touch a byte.
 #include <windows.h>
 
 #include <algorithm>
@@ -98,14 +99,6 @@ InputFile::InputFile(const std::string& path, const char* role, bool mustOpen)
   }
   handle_ = handle;
   hasPositions_ = true;
-}
-
-void InputFile::RaiseOpenError() const {
-  if (!notRegular_.empty()) {
-    throw ConversionError(std::string("cannot read ") + role_ + " " + DescribeFile(path_) +
-                          ": it is " + notRegular_ + ", not a regular file");
-  }
-  RaiseFileError("open", role_, path_, openError_);
 }
 
 bool InputFile::IsOpen() const { return handle_ != nullptr; }

@@ -1,5 +1,6 @@
 // What replacing an output file does alike on every system: its messages and
-// the names of its temporary files.
+// the names of its temporary files (the system's path separators come from
+// output_file_posix.cpp and output_file_windows.cpp).
 #include <algorithm>
 #include <random>
 #include <string>
@@ -10,19 +11,6 @@
 #include "stop_request.h"
 
 namespace tarnelo {
-
-namespace {
-
-#ifdef _WIN32
-// A link's target comes as a "\\?\" path, where "/" is no separator.
-constexpr char kSeparator = '\\';
-constexpr char kSeparators[] = "/\\";
-#else
-constexpr char kSeparator = '/';
-constexpr char kSeparators[] = "/";
-#endif
-
-}  // namespace
 
 AtomicOutputFile::~AtomicOutputFile() { Discard(); }
 

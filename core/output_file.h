@@ -78,11 +78,12 @@ class AtomicOutputFile : public OutputSink {
   // ".<part>.tmp-XXXXXXXX" in folder_; the first of NameParts() by default.
   std::string NewTemporaryName() const;
   std::string NewTemporaryName(const std::string& part) const;
-#ifdef _WIN32
-  bool IsOpen() const { return handle_ != nullptr; }
-#else
-  bool IsOpen() const { return fd_ >= 0; }
-#endif
+  // The system's own (output_file_posix.cpp, output_file_windows.cpp): the
+  // separator a temporary file's name is joined to its folder with, those a
+  // name is split at, and whether the new file is still open.
+  static const char kSeparator;
+  static const char kSeparators[];
+  bool IsOpen() const;
 
   std::string target_;    // as the caller named it, for messages
   std::string resolved_;  // the file actually replaced (a link's target)
@@ -90,6 +91,7 @@ class AtomicOutputFile : public OutputSink {
   std::string temporary_; // the named temporary file, if one
   const char* role_;
   ReplaceOptions options_;
+  // The new file as each system holds it: the one member that differs by system.
 #ifdef _WIN32
   void* handle_ = nullptr;  // a HANDLE
 #else

@@ -34,6 +34,9 @@ int Retry(Call call, bool stopEnds) {
 
 }  // namespace
 
+const char AtomicOutputFile::kSeparator = '/';
+const char AtomicOutputFile::kSeparators[] = "/";
+
 AtomicOutputFile::AtomicOutputFile(std::string target, const char* role, ReplaceOptions options)
     : target_(std::move(target)), role_(role), options_(options) {
   ResolveTarget();
@@ -154,6 +157,8 @@ void AtomicOutputFile::KeepOwnerAndMode() {
   const mode_t mode = ownerKept ? oldMode_ : (oldMode_ & 0777);
   if (::fchmod(fd_, mode) != 0) Fail("create", errno);
 }
+
+bool AtomicOutputFile::IsOpen() const { return fd_ >= 0; }
 
 void AtomicOutputFile::Discard() noexcept {
   if (fd_ >= 0) {

@@ -1,7 +1,8 @@
 // AtomicOutputFile and StandardOutput on Windows (output_file_posix.cpp is
-// the POSIX one, output_file.cpp what both share). Windows has no unnamed files, so the new content always goes to
-// a named temporary file beside the target, and rename() does not replace an
-// existing file there: MoveFileExW does, in one step.
+// the POSIX one, output_file.cpp what both share). Windows has no unnamed
+// files, so the new content always goes to a named temporary file beside the
+// target, and rename() does not replace an existing file there: MoveFileExW
+// does, in one step.
 #include <windows.h>
 
 #include <algorithm>
@@ -28,6 +29,10 @@ bool IsMissing(DWORD error) {
 }
 
 }  // namespace
+
+// A link's target comes as a "\\?\" path, where "/" is no separator.
+const char AtomicOutputFile::kSeparator = '\\';
+const char AtomicOutputFile::kSeparators[] = "/\\";
 
 AtomicOutputFile::AtomicOutputFile(std::string target, const char* role, ReplaceOptions options)
     : target_(std::move(target)), role_(role), options_(options) {
@@ -136,6 +141,7 @@ void AtomicOutputFile::CreateNamedTemporary() {
   RaiseFileError("create", role_, target_, ErrnoFromWindowsError(error));
 }
 
+bool AtomicOutputFile::IsOpen() const { return handle_ != nullptr; }
 
 void AtomicOutputFile::Discard() noexcept {
   if (handle_) {

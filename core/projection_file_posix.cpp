@@ -1,25 +1,5 @@
+// EsriWkt through PROJ, opened with dlopen() when first asked for.
 #include "projection_file.h"
-
-#include <string_view>
-
-#include "conversion_parameters.h"
-#include "errors.h"
-
-#ifdef TARNELO_WITHOUT_PROJ
-
-namespace tarnelo {
-
-// Builds for systems without PROJ (the Windows cross build) say so, rather
-// than write a ".prj" of their own making.
-std::string EsriWkt(const std::string& crs) {
-  throw ConversionError("cannot write the coordinate system \"" + crs +
-                        "\": this build has no coordinate system support (it was made without "
-                        "the PROJ library)");
-}
-
-}  // namespace tarnelo
-
-#else
 
 #include <dlfcn.h>
 #include <proj.h>
@@ -28,6 +8,9 @@ std::string EsriWkt(const std::string& crs) {
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <string_view>
+
+#include "errors.h"
 
 namespace tarnelo {
 namespace {
@@ -221,18 +204,3 @@ std::string EsriWkt(const std::string& crs) {
 
 }  // namespace tarnelo
 
-#endif  // TARNELO_WITHOUT_PROJ
-
-namespace tarnelo {
-
-std::string ProjectionFileName(const std::string& gridPath) {
-  // GIS software looks for the ".prj" by the grid's name without its
-  // extension, whatever its case: "site.ASC" needs "site.prj" (GDAL also
-  // tries ".PRJ"). ".asc" holds no folder separator, so a match is always in
-  // the file's own name, never a folder's.
-  static constexpr std::string_view kGridExtension = ".asc";
-  if (!EndsWithAnyCase(gridPath, kGridExtension)) return gridPath + ".prj";
-  return gridPath.substr(0, gridPath.size() - kGridExtension.size()) + ".prj";
-}
-
-}  // namespace tarnelo
