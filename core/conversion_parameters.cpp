@@ -10,15 +10,6 @@
 
 namespace tarnelo {
 
-bool EndsWithAnyCase(std::string_view text, std::string_view end) {
-  if (text.size() < end.size()) return false;
-  const auto lower = [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  };
-  return std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
-                    [&](char a, char b) { return lower(a) == lower(b); });
-}
-
 std::int32_t UnitDivisor(LengthUnit unit) {
   switch (unit) {
     case LengthUnit::Metre: return 1;
@@ -34,22 +25,6 @@ std::optional<LengthUnit> UnitFromName(std::string_view name) {
   if (name == "dm") return LengthUnit::Decimetre;
   if (name == "cm") return LengthUnit::Centimetre;
   if (name == "mm") return LengthUnit::Millimetre;
-  return std::nullopt;
-}
-
-std::optional<SampleType> SampleTypeForFilter(int filterIndex) {
-  if (filterIndex == 1) return SampleType::Int32;
-  if (filterIndex == 2) return SampleType::UInt16;
-  return std::nullopt;
-}
-
-SampleType SampleTypeFromAnswer(std::optional<SampleType> answer) {
-  return answer.value_or(SampleType::Int32);
-}
-
-std::optional<SampleType> SampleTypeForName(std::string_view name) {
-  if (EndsWithAnyCase(name, "_m2.raw")) return SampleType::UInt16;
-  if (EndsWithAnyCase(name, "_m4.raw")) return SampleType::Int32;
   return std::nullopt;
 }
 

@@ -9,6 +9,7 @@
 
 #include "frame_size_file.h"
 #include "georeference.h"
+#include "raw_file_names.h"
 #include "raw_samples.h"
 
 namespace tarnelo {
@@ -20,20 +21,6 @@ enum class LengthUnit { Metre, Decimetre, Centimetre, Millimetre };
 std::int32_t UnitDivisor(LengthUnit unit);
 // "m", "dm", "cm" or "mm"; nothing for any other text.
 std::optional<LengthUnit> UnitFromName(std::string_view name);
-
-// Sample type chosen by the Open dialog's filter: 1 ("*_m4.raw") gives 4-byte
-// signed samples, 2 ("*_m2.raw") 2-byte unsigned ones; any other index gives
-// nothing: ask the user.
-std::optional<SampleType> SampleTypeForFilter(int filterIndex);
-// Sample type from the sample-width dialog's answer: a dialog closed without
-// a choice reads 4-byte samples.
-SampleType SampleTypeFromAnswer(std::optional<SampleType> answer);
-// Whether `text` ends in `end`, ASCII letters compared without regard to case.
-bool EndsWithAnyCase(std::string_view text, std::string_view end);
-
-// Sample type a file name tells by the filters' endings, in any case:
-// "_m2.raw" 2-byte, "_m4.raw" 4-byte; nothing for any other name.
-std::optional<SampleType> SampleTypeForName(std::string_view name);
 
 // The Save dialog's name with ".asc" always appended ("result.asc" gives
 // "result.asc.asc"), as the desktop program has always done.

@@ -8,12 +8,19 @@
 
 namespace tarnelo {
 
-bool ConversionState::ReadFrameSizeFile() {
-  const auto frame = ReadFrameSize(SidecarFileName);
-  if (!frame) return false;
-  LineCount = frame->Lines;
-  ColumnCount = frame->Columns;
-  return true;
+RawDescription ConversionState::DescribeInput(std::optional<SampleType> filterType) {
+  RawFileRequest given;
+  given.Speaker = FactSource::Dialog;
+  given.Type = filterType;
+  given.TypeFromName = false;
+  RawDescription description =
+      DescribeRawFile(InputPath, given, FrameSizeFileAbsence::OnAnyOpenFailure);
+  SidecarFileName = description.FrameSizePath;
+  if (description.Frame) {
+    LineCount = description.Frame->Value.Lines;
+    ColumnCount = description.Frame->Value.Columns;
+  }
+  return description;
 }
 
 void ConversionState::WriteFrameSizeFile() const { WriteFrameSize(SidecarFileName, Frame()); }

@@ -11,6 +11,7 @@
 
 #include "conversion_parameters.h"
 #include "grid.h"
+#include "raw_description.h"
 #include "relief_preview.h"
 
 namespace tarnelo {
@@ -31,10 +32,12 @@ class ConversionState {
   // The dynamic scale dialog's unit; none until one of its buttons is clicked.
   std::optional<LengthUnit> ScaleDivisor;
 
-  // Reads LineCount and ColumnCount from SidecarFileName. False, with nothing
-  // changed, when the file cannot be opened; an error when it does not begin
-  // with two integers or gives a negative size.
-  bool ReadFrameSizeFile();
+  // What InputPath is, with the sample type the Open dialog's filter gives
+  // (none for the generic one: the name never tells it here) and the frame
+  // from SidecarFileName, which LineCount and ColumnCount then take. A frame-
+  // size file that cannot be opened leaves the frame to be asked for; one
+  // that does not begin with two counts is an error.
+  RawDescription DescribeInput(std::optional<SampleType> filterType);
   // Writes LineCount and ColumnCount to SidecarFileName.
   void WriteFrameSizeFile() const;
   // Reads InputPath into Grid as samples of `type`, and its reduced copy into

@@ -60,8 +60,7 @@ TMainForm::TMainForm(TApplication* owner) : TForm(owner) {
   OpenDialog->SetName("OpenDialog");
   OpenDialog->SetTitle("Open DEM");
   OpenDialog->SetInitialDir("c:\\images");
-  OpenDialog->SetFilter(
-      "DEM_m4 [Name_m4]|*_m4.raw|DEM_m2 [Name_m2]|*_m2.raw|All DEMs in raw format|*.raw");
+  OpenDialog->SetFilter(RawFileFilters());
   SaveDialog = new TSaveDialog(this);
   SaveDialog->SetName("SaveDialog");
   SaveDialog->SetTitle("SAVE RESULT");
@@ -191,18 +190,19 @@ void TMainForm::RunConversion() {
   const int filterIndex = OpenDialog->FilterIndex();
   InputPath = CurrentFileName;
   Screen->SetCursor(crHourGlass);
-  SidecarFileName = FrameSizeFileName(CurrentFileName);
+  // The filter entry decides the sample type, never the file's name; the
+  // dialogs ask only for what the description leaves unknown.
+  const RawDescription description = DescribeInput(SampleTypeForFilter(filterIndex));
 
-  if (!ReadFrameSizeFile()) {
+  if (!description.Frame) {
     ImageSizeForm->ShowModal();
     if (ImageSizeForm->Cancelled) return;
     WriteFrameSizeFile();
   }
 
-  // The filter entry decides the sample type, never the file's name.
   SampleType type;
-  if (const auto fromFilter = SampleTypeForFilter(filterIndex)) {
-    type = *fromFilter;
+  if (description.Type) {
+    type = description.Type->Value;
   } else {
     NumBytesForm->ShowModal();
     if (NumBytesForm->Cancelled) return;

@@ -26,13 +26,13 @@ TNumBytesForm::TNumBytesForm(TApplication* owner) : TForm(owner) {
 void TNumBytesForm::RadioButton1Click(TObject*) {
   RadioButton1->SetChecked(true);
   RadioButton2->SetChecked(false);
-  MainForm->SampleBytes = SampleType::UInt16;
+  MainForm->SampleBytes = SampleTypeForWidth(2);
 }
 
 void TNumBytesForm::RadioButton2Click(TObject*) {
   RadioButton1->SetChecked(false);
   RadioButton2->SetChecked(true);
-  MainForm->SampleBytes = SampleType::Int32;
+  MainForm->SampleBytes = SampleTypeForWidth(4);
 }
 
 // The OK kind ends the showing by itself once this returns.

@@ -6,6 +6,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -704,7 +705,9 @@ TEST_F(CommandLine, InfoInJsonOneObjectALine) {
                                "\",\"frame\":{\"lines\":2,\"columns\":3,\"source\":\"frame-size file \\\"" +
                                inJson(Path("site_m4.txt")) + "\\\"\"},\"type\":\"i32\",\"byte_order\":\"little\","
                                "\"skip\":0,\"expected_bytes\":24,\"actual_bytes\":24,\"no_data\":0,"
-                               "\"minimum\":-50,\"maximum\":12345}\n"))
+                               "\"minimum\":-50,\"maximum\":12345,\"sources\":{\"frame\":"
+                               "\"frame-size file\",\"type\":\"file name\",\"byte_order\":"
+                               "\"default\",\"skip\":\"default\"}}\n"))
       << json;
   EXPECT_NE(json.find("\n{\"input\":\"" + inJson(Path(lost)) +
                       "\",\"frame\":null,\"type\":\"u16\",\"byte_order\":\"little\",\"skip\":0,"
@@ -712,6 +715,16 @@ TEST_F(CommandLine, InfoInJsonOneObjectALine) {
             std::string::npos)
       << json;
   EXPECT_EQ(std::count(json.begin(), json.end(), '\n'), 2);
+
+  // What the options say is told as theirs.
+  EXPECT_EQ(Run({"--info", "--json", "-t", "i16", "--byte-order", "big", "--lines", "3",
+                 "--columns", "4", "--nodata", "0", "@site_m4.raw"}),
+            kExitSuccess)
+      << err.str();
+  EXPECT_TRUE(out.str().ends_with(",\"sources\":{\"frame\":\"option\",\"type\":\"option\","
+                                  "\"byte_order\":\"option\",\"skip\":\"default\","
+                                  "\"no_data_sample\":\"option\"}}\n"))
+      << out.str();
 }
 
 #ifndef _WIN32
@@ -817,6 +830,21 @@ TEST_F(CommandLine, AnInterruptedRunLeavesNothing) {
   EXPECT_NE(err.str().find("stopped; output file \"" + Path("result.asc") + "\" not written"),
             std::string::npos) << err.str();
   EXPECT_EQ(dir.Listing(), "site_m4.raw");
+#ifndef _WIN32
+  // Down a pipe there is no file to name; what went out cannot be taken back.
+  const int keptOut = dup(STDOUT_FILENO);
+  const int pipeEnd = open(Path("piped").c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(pipeEnd, 0);
+  dup2(pipeEnd, STDOUT_FILENO);
+  const int code = Run({"-u", "cm", "--cellsize", "30", "--lines", "2", "--columns", "3", "-t",
+                        "i32", "-o", "-", "@site_m4.raw"});
+  dup2(keptOut, STDOUT_FILENO);
+  close(keptOut);
+  close(pipeEnd);
+  EXPECT_EQ(code, kExitFailure);
+  EXPECT_NE(err.str().find("stopped; the grid on standard output is incomplete"), std::string::npos)
+      << err.str();
+#endif
 }
 
 // A stop that comes once every cell is written, while the grid is flushed,

@@ -76,7 +76,7 @@ TEST(Program, StopSignalsEndTheRunWithTheirStatusAndLeaveNothing) {
   GTEST_SKIP() << "POSIX signals and FIFOs; Windows sends Ctrl-C through a console, which a "
                   "test without one cannot";
 #else
-  // Down a pipe, what went out cannot be taken back: the message says so.
+  // Down a pipe there is no output file to name.
   const std::pair<int, bool> cases[] = {
       {SIGINT, false}, {SIGTERM, false}, {SIGKILL, false}, {SIGINT, true}};
   for (const auto& [signal, toStandardOutput] : cases) {
@@ -113,10 +113,9 @@ TEST(Program, StopSignalsEndTheRunWithTheirStatusAndLeaveNothing) {
     feeder.join();
     EXPECT_EQ(run.exitCode, 128 + signal) << run.err;
     if (signal != SIGKILL) {
-      EXPECT_NE(run.err.find(toStandardOutput ? "stopped; the grid on standard output is incomplete"
-                                              : "stopped; output file \""),
-                std::string::npos)
-          << run.err;
+      // The reader or the writer tells of the stop, whichever sees it first.
+      EXPECT_NE(run.err.find("stopped"), std::string::npos) << run.err;
+      EXPECT_EQ(run.err.find("output file \"\""), std::string::npos) << run.err;
     }
     EXPECT_EQ(ReadBytes(dir.File("out.asc")), "an earlier result");
     EXPECT_EQ(dir.Listing(), "feed out.asc") << "no temporary file, no frame-size file";

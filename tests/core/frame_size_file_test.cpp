@@ -42,7 +42,12 @@ class FrameSizeFile : public ::testing::Test {
  protected:
   TempDir dir;
   ConversionState state;
-  void SetUp() override { state.SidecarFileName = dir.File("site_m4.txt"); }
+  void SetUp() override {
+    state.InputPath = dir.File("site_m4.raw");
+    state.SidecarFileName = dir.File("site_m4.txt");
+  }
+  // The desktop program's reading: the frame, when its file gives one.
+  bool ReadFrameSizeFile() { return state.DescribeInput(std::nullopt).Frame.has_value(); }
 };
 
 TEST_F(FrameSizeFile, ReadsTwoIntegersInAnyLayout) {
@@ -54,7 +59,7 @@ TEST_F(FrameSizeFile, ReadsTwoIntegersInAnyLayout) {
   for (const char* content : contents) {
     WriteBytes(state.SidecarFileName, content);
     state.LineCount = state.ColumnCount = -1;
-    ASSERT_TRUE(state.ReadFrameSizeFile()) << content;
+    ASSERT_TRUE(ReadFrameSizeFile()) << content;
     EXPECT_EQ(state.LineCount, 480) << content;
     EXPECT_EQ(state.ColumnCount, 640) << content;
   }
@@ -63,7 +68,7 @@ TEST_F(FrameSizeFile, ReadsTwoIntegersInAnyLayout) {
 TEST_F(FrameSizeFile, AMissingFileIsAbsentAndChangesNothing) {
   state.LineCount = 3;
   state.ColumnCount = 4;
-  EXPECT_FALSE(state.ReadFrameSizeFile());
+  EXPECT_FALSE(ReadFrameSizeFile());
   EXPECT_EQ(state.LineCount, 3);
   EXPECT_EQ(state.ColumnCount, 4);
 }
@@ -74,7 +79,7 @@ TEST_F(FrameSizeFile, ContentWithoutTwoIntegersIsAnErrorAndTheFileStays) {
     WriteBytes(state.SidecarFileName, content);
     state.LineCount = 3;
     try {
-      state.ReadFrameSizeFile();
+      ReadFrameSizeFile();
       ADD_FAILURE() << "accepted \"" << content << '"';
     } catch (const ConversionError& e) {
       EXPECT_NE(std::string(e.what()).find(state.SidecarFileName), std::string::npos) << e.what();
@@ -123,7 +128,7 @@ TEST_F(FrameSizeFile, CountsBeyondTheLimitAreRefused) {
 
 TEST_F(FrameSizeFile, NegativeSizesAreRefused) {
   WriteBytes(state.SidecarFileName, "-5 10");
-  EXPECT_THROW(state.ReadFrameSizeFile(), ConversionError);
+  EXPECT_THROW(ReadFrameSizeFile(), ConversionError);
   EXPECT_EQ(state.LineCount, 0);
 
   state.SidecarFileName = dir.File("typed.txt");
@@ -144,7 +149,7 @@ TEST_F(FrameSizeFile, WritesLinesThenColumnsWithCrLf) {
   state.ColumnCount = 7;
   state.WriteFrameSizeFile();  // replaces the earlier file
   EXPECT_EQ(ReadBytes(state.SidecarFileName), "0\r\n7\r\n");
-  EXPECT_TRUE(state.ReadFrameSizeFile());
+  EXPECT_TRUE(ReadFrameSizeFile());
   EXPECT_EQ(dir.Listing(), "site_m4.txt") << "no temporary file is left";
 }
 

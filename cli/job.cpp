@@ -1,0 +1,236 @@
+#include "job.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+#include "errors.h"
+#include "file_identity.h"
+#include "frame_size_file.h"
+#include "input_file.h"
+#include "projection_file.h"
+#include "utf8_path.h"
+
+namespace tarnelo::cli {
+
+namespace {
+
+// The one input that standard input gives.
+constexpr char kStandardInput[] = "/dev/stdin";
+
+// The options every input shares, checked once.
+void CheckCommon(const Options& o) {
+  const bool several = o.inputs.size() > 1;
+  if (std::count(o.inputs.begin(), o.inputs.end(), "-") > 0 && several) {
+    throw UsageError("- (standard input) must be the only INPUT");
+  }
+  if (o.json && !o.info) throw UsageError("--json goes with --info");
+  if (o.info) {
+    if (o.output || o.outputDir) throw UsageError("--info writes nothing; leave out --output");
+    return;
+  }
+  if (several && o.output) {
+    throw UsageError("--output names one file; with several INPUTs give --output-dir");
+  }
+  if (several && !o.outputDir) {
+    throw UsageError("--output-dir is required with several INPUTs (" +
+                     std::to_string(o.inputs.size()) + " given)");
+  }
+  if (!several && !o.output && !o.outputDir) throw UsageError("--output is required");
+  if (!o.unit) throw UsageError("--unit is required: m, dm, cm or mm");
+  if (!o.cellSize) throw UsageError("--cellsize is required: the cell size in metres, above 0");
+  if (o.outputDir && o.inputs.size() == 1 && o.inputs[0] == "-") {
+    throw UsageError("- (standard input) has no name for an output in a folder; give --output");
+  }
+  if (o.output && *o.output == "-" && o.srs) {
+    throw UsageError("--srs writes a \".prj\" beside the output file, and -o - has none");
+  }
+  if (o.output && *o.output != "-") {
+    std::error_code error;
+    if (o.output->back() == '/' || std::filesystem::is_directory(PathFromUtf8(*o.output), error)) {
+      throw UsageError("--output: " + Quoted(*o.output) + " is a folder; give a file name");
+    }
+  }
+}
+
+Job Settle(const Options& o, const std::string& input, const std::optional<std::string>& projection) {
+  Job job;
+  ConversionParameters& p = job.parameters;
+  const bool fromStandardInput = input == "-";
+  p.InputPath = fromStandardInput ? kStandardInput : input;
+  p.FrameSizePath = FrameSizeFileName(p.InputPath);
+
+  if (o.output && *o.output == "-") {
+    p.ToStandardOutput = true;
+  } else if (o.output) {
+    p.OutputPath = OutputNameFromOption(*o.output);
+  } else if (o.outputDir) {
+    const std::string name = Utf8FromPath(PathFromUtf8(input).filename());
+    p.OutputPath =
+        Utf8FromPath(PathFromUtf8(*o.outputDir) / PathFromUtf8(ChangeFileExt(name, ".asc")));
+  }
+  if (o.unit) p.Unit = *o.unit;
+  p.SyncToDisk = !o.noSync;
+  if (o.noDataValue) p.NoDataValue = *o.noDataValue;
+  if (o.decimals) p.Decimals = *o.decimals;
+  if (o.cellSize) p.CellSize = *o.cellSize;
+  if (o.xll) p.XllCorner = *o.xll;
+  if (o.yll) p.YllCorner = *o.yll;
+
+  RawFileRequest& given = job.given;
+  if (o.lines) given.Frame = FrameSize{*o.lines, *o.columns};
+  given.Type = o.type;
+  given.Order = o.byteOrder;
+  given.Skip = o.skip;
+  given.NoData = o.noData;
+  // A first look, reading nothing: a frame-size file's fault belongs to its
+  // input's turn, not to the whole run.
+  RawFileRequest firstLook = given;
+  firstLook.FrameFromFile = false;
+  job.raw = DescribeRawFile(p.InputPath, firstLook, FrameSizeFileAbsence::OnlyWhenMissing);
+  if (!job.raw.Type && !(o.info && !fromStandardInput)) {
+    throw TypeRequired(fromStandardInput ? std::string("-") : p.InputPath);
+  }
+  // Without a type, --info tries every one; the no-data check takes i32.
+  const SampleType type = job.raw.Type ? job.raw.Type->Value : p.Type;
+  if (o.noData) {
+    if (const auto problem = NoDataProblem(type, *o.noData)) {
+      throw UsageError("--nodata: " + o.noDataText + " cannot be a sample of type " +
+                       SampleTypeName(type) + ": " + *problem);
+    }
+  }
+
+  if (given.Frame) {
+    std::error_code error;
+    // A stream (standard input, "/dev/fd/N") has no folder to keep one in.
+    job.writeFrameSizeFile = !o.info && !NamesOpenStream(p.InputPath) &&
+                             !std::filesystem::exists(PathFromUtf8(p.FrameSizePath), error) &&
+                             !error;
+  } else if (fromStandardInput) {
+    throw UsageError("- (standard input) has no frame-size file; give --lines and --columns");
+  }
+
+  if (o.recentre) {
+    GeoreferenceRecord record;
+    record.PixelSize = p.CellSize;
+    record.XMin = (*o.recentre)[0];
+    record.XMax = (*o.recentre)[1];
+    record.YMin = (*o.recentre)[2];
+    record.YMax = (*o.recentre)[3];
+    job.recentred = record;  // completed once the frame size is known
+  }
+  job.projection = projection;
+  return job;
+}
+
+// Nothing a run writes may be a file it reads, whatever name leads there: a
+// ".prj" or a grid named like another input, a hard link, a link.
+void RefuseOutputsOverInputs(const std::vector<Job>& jobs, const Options& o) {
+  std::map<FileIdentity, std::string> inputs;
+  for (const Job& job : jobs) {
+    const ConversionParameters& p = job.parameters;
+    if (const auto id = IdentityOf(p.InputPath)) inputs.emplace(*id, p.InputPath);
+    if (job.FrameGiven()) continue;
+    if (const auto id = IdentityOf(p.FrameSizePath)) inputs.emplace(*id, p.FrameSizePath);
+  }
+  const std::string gridOption = o.outputDir ? "--output-dir" : "--output";
+  for (const Job& job : jobs) {
+    const ConversionParameters& p = job.parameters;
+    if (p.OutputPath.empty()) continue;
+    std::vector<std::pair<std::string, std::string>> written = {{p.OutputPath, gridOption}};
+    if (job.projection) written.emplace_back(ProjectionFileName(p.OutputPath), "--srs");
+    if (job.writeFrameSizeFile) written.emplace_back(p.FrameSizePath, "--lines");
+    for (const auto& [path, option] : written) {
+      const auto id = IdentityOf(path);
+      const auto input = id ? inputs.find(*id) : inputs.end();
+      if (input == inputs.end()) continue;
+      throw UsageError(option + ": " + Quoted(path) + " would replace the input file" +
+                       (input->second == path ? std::string() : " " + Quoted(input->second)) +
+                       "; choose another name");
+    }
+  }
+}
+
+}  // namespace
+
+std::string Job::FrameSource() const {
+  if (FrameGiven()) return "--lines and --columns";
+  return "frame-size file " + DescribeFile(raw.FrameSizePath);
+}
+
+UsageError TypeRequired(const std::string& input) {
+  if (input == "-") return UsageError("--type is required for - (standard input)");
+  std::string endings;
+  for (std::size_t i = kRawNameRules.size(); i-- > 0;) {
+    endings += std::string(i + 1 == kRawNameRules.size() ? "" : " nor in ") + "\"" +
+               std::string(kRawNameRules[i].Ending) + "\"";
+  }
+  return UsageError("--type is required: the name " + Quoted(input) + " ends neither in " +
+                    endings);
+}
+
+std::vector<Job> SettleJobs(const Options& o) {
+  CheckCommon(o);
+  // One coordinate system for every input: made once.
+  std::optional<std::string> projection;
+  if (o.srs) {
+    try {
+      projection = EsriWkt(*o.srs);
+    } catch (const ConversionError& error) {
+      throw UsageError(std::string("--srs: ") + error.what());
+    }
+  }
+  std::vector<Job> jobs;
+  for (const std::string& input : o.inputs) jobs.push_back(Settle(o, input, projection));
+  // Two inputs must not write one output, whatever runs first.
+  std::vector<std::string> outputs;
+  for (const Job& job : jobs) {
+    if (!job.parameters.OutputPath.empty()) outputs.push_back(job.parameters.OutputPath);
+  }
+  std::sort(outputs.begin(), outputs.end());
+  const auto twice = std::adjacent_find(outputs.begin(), outputs.end());
+  if (twice != outputs.end()) {
+    throw UsageError("two INPUTs would both write " + Quoted(*twice) + "; rename one");
+  }
+  if (!o.info) RefuseOutputsOverInputs(jobs, o);
+  return jobs;
+}
+
+void ResolveRaw(Job& job) {
+  if (job.rawResolved) return;
+  job.rawResolved = true;
+  try {
+    job.raw = DescribeRawFile(job.parameters.InputPath, job.given,
+                              FrameSizeFileAbsence::OnlyWhenMissing);
+  } catch (const ConversionError&) {
+    job.rawError = std::current_exception();
+  }
+}
+
+bool SettleRawFacts(Job& job, bool info) {
+  ResolveRaw(job);
+  if (job.rawError) std::rethrow_exception(job.rawError);
+  ConversionParameters& p = job.parameters;
+  const RawDescription& raw = job.raw;
+  if (raw.Type) p.Type = raw.Type->Value;
+  p.Order = raw.Order.Value;
+  p.Skip = raw.Skip.Value;
+  if (raw.NoData) p.NoData = raw.NoData->Value;
+  if (!raw.Frame) {
+    // A raw file that is missing or no file at all (a folder) is the fault
+    // to name, not its frame-size file.
+    InputFile(p.InputPath, "raw file");
+    if (info) return false;
+    throw UsageError("no frame size for " + Quoted(p.InputPath) + ": its frame-size file " +
+                     Quoted(p.FrameSizePath) + " cannot be opened; give --lines and --columns");
+  }
+  p.Frame = raw.Frame->Value;
+  if (job.recentred) {
+    RecentreExtent(*job.recentred, p.Frame.Lines, p.Frame.Columns);
+    p.SetGeoreference(*job.recentred);
+  }
+  return true;
+}
+
+}  // namespace tarnelo::cli

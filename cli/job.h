@@ -1,0 +1,49 @@
+// One input's work, settled from the options before any file is written:
+// what the raw file is (the core's description), where its grid goes, and
+// the georeference and coordinate system it carries.
+#pragma once
+
+#include <exception>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "conversion_parameters.h"
+#include "georeference.h"
+#include "options.h"
+#include "raw_description.h"
+
+namespace tarnelo::cli {
+
+struct Job {
+  RawFileRequest given;  // what the options say of the raw file
+  RawDescription raw;    // and what it is: first from the options and its name,
+  bool rawResolved = false;  // then with what lies beside it (ResolveRaw)
+  // Why the description could not be completed (a frame-size file that does
+  // not read): raised when the job runs, so one input's fault stops no other.
+  std::exception_ptr rawError;
+  // The run's parameters; the raw file's facts join them once settled.
+  ConversionParameters parameters;
+  bool writeFrameSizeFile = false;
+  std::optional<GeoreferenceRecord> recentred;
+  std::optional<std::string> projection;  // ESRI WKT for the ".prj"
+
+  bool FrameGiven() const { return raw.Frame && raw.Frame->Source == FactSource::Option; }
+  // "--lines and --columns", or "frame-size file "<path>"".
+  std::string FrameSource() const;
+};
+
+// Every input's job, with the checks that span them: the options that go
+// together, no two inputs writing one output, no output over any input.
+std::vector<Job> SettleJobs(const Options& options);
+
+// Completes the description with what lies beside the raw file, once.
+void ResolveRaw(Job& job);
+
+// The raw file's facts put into the job's parameters; false when its frame
+// is unknown (only --info goes on without one, with no frame-size file).
+bool SettleRawFacts(Job& job, bool info);
+
+UsageError TypeRequired(const std::string& input);
+
+}  // namespace tarnelo::cli

@@ -1,0 +1,159 @@
+#include "raw_file_report.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "errors.h"
+#include "input_file.h"
+#include "json_text.h"
+#include "number_text.h"
+
+namespace tarnelo::cli {
+
+namespace {
+
+// A sample value as --info shows it: integers without decimals, reals in
+// their shortest exact form.
+std::string SampleText(double value, SampleType type) {
+  if (!IsFloat(type)) return IntToStr(static_cast<std::int64_t>(value));
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+// A sample value in JSON: a number, or null where JSON has none (infinity).
+std::string JsonSample(const std::optional<double>& value, SampleType type) {
+  if (!value || !std::isfinite(*value)) return "null";
+  return SampleText(*value, type);
+}
+
+bool TypeKnown(const RawFileReport& report) { return report.job->raw.Type.has_value(); }
+
+// Where each fact came from, as JSON members.
+std::string JsonSources(const RawDescription& raw) {
+  std::string json = "\"sources\":{";
+  if (raw.Frame) json += "\"frame\":" + JsonText(FactSourceName(raw.Frame->Source)) + ",";
+  if (raw.Type) json += "\"type\":" + JsonText(FactSourceName(raw.Type->Source)) + ",";
+  json += "\"byte_order\":" + JsonText(FactSourceName(raw.Order.Source)) +
+          ",\"skip\":" + JsonText(FactSourceName(raw.Skip.Source));
+  if (raw.NoData) json += ",\"no_data_sample\":" + JsonText(FactSourceName(raw.NoData->Source));
+  return json + "}";
+}
+
+}  // namespace
+
+RawFileReport GatherReport(Job& job) {
+  RawFileReport report;
+  report.job = &job;
+  const ConversionParameters& p = job.parameters;
+  report.frameKnown = SettleRawFacts(job, true);
+  if (!report.frameKnown) {
+    report.suggestions = SuggestFrameSizes(
+        p.InputPath, TypeKnown(report) ? std::optional<SampleType>(p.Type) : std::nullopt, p.Order,
+        p.Skip);
+    return report;
+  }
+  if (!TypeKnown(report)) throw TypeRequired(p.InputPath);
+  report.size = InputFile(p.InputPath, "raw file").Size();
+  return report;
+}
+
+void ScanSamples(RawFileReport& report, const ConversionProgress& progress) {
+  const ConversionParameters& p = report.job->parameters;
+  report.statistics = ScanRawFile(p.InputPath, p.Frame, p.Raw(), p.NoData, progress);
+}
+
+void TellFacts(const RawFileReport& report, std::ostream& out) {
+  const Job& job = *report.job;
+  const ConversionParameters& p = job.parameters;
+  out << "raw file: " << DescribeFile(p.InputPath) << "\n";
+  if (!report.frameKnown) {
+    const bool typeGiven = TypeKnown(report);
+    out << "frame size: unknown (no frame-size file " << DescribeFile(p.FrameSizePath)
+        << ", no --lines and --columns)\n";
+    if (report.suggestions.empty()) {
+      out << "likely frame sizes: none found (no frame of 2 lines and 2 columns or more fits the "
+             "file's size, or its samples do not vary)\n";
+      return;
+    }
+    out << "likely frame sizes, likeliest first (lower scores are likelier):\n";
+    for (const FrameSuggestion& s : report.suggestions) {
+      char score[32];
+      const auto result = std::to_chars(score, score + sizeof score, s.Score,
+                                        std::chars_format::fixed, 3);
+      out << "  " << CountText(static_cast<std::uint64_t>(s.Frame.Lines), "line") << " x "
+          << CountText(static_cast<std::uint64_t>(s.Frame.Columns), "column") << " of "
+          << SampleTypeName(s.Type) << ", score " << std::string_view(score, result.ptr - score)
+          << ": --lines " << s.Frame.Lines << " --columns " << s.Frame.Columns
+          << (typeGiven ? std::string() : std::string(" --type ") + SampleTypeName(s.Type))
+          << "\n";
+    }
+    return;
+  }
+  out << "frame size: " << CountText(static_cast<std::uint64_t>(p.Frame.Lines), "line") << " x "
+      << CountText(static_cast<std::uint64_t>(p.Frame.Columns), "column") << " (from "
+      << job.FrameSource() << ")\n"
+      << "sample width: " << BytesPerSample(p.Type) << " bytes, "
+      << (IsSigned(p.Type) ? "signed" : "unsigned") << "\n"
+      << "sample type: " << SampleTypeName(p.Type) << ", " << ByteOrderName(p.Order)
+      << "-endian, " << CountText(p.Skip, "header byte") << " skipped\n"
+      << "expected size: " << RawBytesText(p.Frame, p.Raw())
+      << (RawBytes(p.Frame, p.Raw()) == 1 ? " byte" : " bytes") << "\n";
+  out << "actual size: "
+      << (report.size < 0 ? std::string("unknown (not a regular file)")
+                          : CountText(static_cast<std::uint64_t>(report.size), "byte"))
+      << "\n";
+}
+
+void TellStatistics(const RawFileReport& report, std::ostream& out) {
+  if (!report.statistics) return;
+  const SampleStatistics& statistics = *report.statistics;
+  const SampleType type = report.job->parameters.Type;
+  out << "no-data samples: " << statistics.NoData << "\n"
+      << "value range: "
+      << (statistics.Minimum ? SampleText(*statistics.Minimum, type) + " to " +
+                                   SampleText(*statistics.Maximum, type)
+                             : std::string("none (no samples)"))
+      << "\n";
+}
+
+void TellJson(const RawFileReport& report, std::ostream& out) {
+  const Job& job = *report.job;
+  const ConversionParameters& p = job.parameters;
+  std::string json = JsonInput(p.InputPath);
+  if (!report.frameKnown) {
+    json += ",\"frame\":null,\"type\":" +
+            (TypeKnown(report) ? JsonText(SampleTypeName(p.Type)) : std::string("null")) +
+            ",\"byte_order\":" + JsonText(ByteOrderName(p.Order)) +
+            ",\"skip\":" + std::to_string(p.Skip) + ",\"suggestions\":[";
+    for (std::size_t i = 0; i < report.suggestions.size(); ++i) {
+      const FrameSuggestion& s = report.suggestions[i];
+      char score[32];
+      const auto result = std::to_chars(score, score + sizeof score, s.Score);
+      json += std::string(i > 0 ? "," : "") + "{\"lines\":" + std::to_string(s.Frame.Lines) +
+              ",\"columns\":" + std::to_string(s.Frame.Columns) +
+              ",\"type\":" + JsonText(SampleTypeName(s.Type)) +
+              ",\"score\":" + std::string(score, result.ptr) + "}";
+    }
+    out << json << "]," << JsonSources(job.raw) << "}\n";
+    return;
+  }
+  const SampleStatistics statistics = report.statistics.value_or(SampleStatistics{});
+  json += ",\"frame\":{\"lines\":" + std::to_string(p.Frame.Lines) +
+          ",\"columns\":" + std::to_string(p.Frame.Columns) +
+          ",\"source\":" + JsonText(job.FrameSource()) + "}" +
+          ",\"type\":" + JsonText(SampleTypeName(p.Type)) +
+          ",\"byte_order\":" + JsonText(ByteOrderName(p.Order)) +
+          ",\"skip\":" + std::to_string(p.Skip) +
+          ",\"expected_bytes\":" + RawBytesText(p.Frame, p.Raw()) +
+          ",\"actual_bytes\":" + (report.size < 0 ? std::string("null") : std::to_string(report.size)) +
+          ",\"no_data\":" + std::to_string(statistics.NoData) +
+          ",\"minimum\":" + JsonSample(statistics.Minimum, p.Type) +
+          ",\"maximum\":" + JsonSample(statistics.Maximum, p.Type) + "," + JsonSources(job.raw) +
+          "}";
+  out << json << "\n";
+}
+
+}  // namespace tarnelo::cli

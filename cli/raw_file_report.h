@@ -1,0 +1,40 @@
+// What --info tells of a raw file: its facts gathered once, then told as
+// text or as one JSON line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+#include "frame_suggestion.h"
+#include "job.h"
+#include "progress.h"
+#include "raw_samples.h"
+
+namespace tarnelo::cli {
+
+struct RawFileReport {
+  const Job* job = nullptr;
+  // With a frame: the file's size (-1: none, a pipe) and, once scanned, its
+  // samples. Without one: the likely frames.
+  bool frameKnown = false;
+  std::int64_t size = -1;
+  std::optional<SampleStatistics> statistics;
+  std::vector<FrameSuggestion> suggestions;
+};
+
+// The facts that need no pass over the samples (the file's size among them);
+// the frame suggestions when no frame is known.
+RawFileReport GatherReport(Job& job);
+// The pass over the samples; a file too short for its frame fails here.
+void ScanSamples(RawFileReport& report, const ConversionProgress& progress);
+
+// The text, in two parts: what is known before the scan, so that a file the
+// scan refuses still shows its sizes; then the scan's findings.
+void TellFacts(const RawFileReport& report, std::ostream& out);
+void TellStatistics(const RawFileReport& report, std::ostream& out);
+// The whole report as one JSON object on one line.
+void TellJson(const RawFileReport& report, std::ostream& out);
+
+}  // namespace tarnelo::cli

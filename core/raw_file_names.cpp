@@ -1,0 +1,47 @@
+#include "raw_file_names.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace tarnelo {
+
+bool EndsWithAnyCase(std::string_view text, std::string_view end) {
+  if (text.size() < end.size()) return false;
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  return std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
+                    [&](char a, char b) { return lower(a) == lower(b); });
+}
+
+std::optional<SampleType> SampleTypeForName(std::string_view name) {
+  for (const RawNameRule& rule : kRawNameRules) {
+    if (EndsWithAnyCase(name, rule.Ending)) return rule.Type;
+  }
+  return std::nullopt;
+}
+
+std::string RawFileFilters() {
+  std::string filters;
+  for (const RawNameRule& rule : kRawNameRules) {
+    filters.append(rule.FilterName).append("|*").append(rule.Ending).append("|");
+  }
+  return filters + "All DEMs in raw format|*.raw";
+}
+
+std::optional<SampleType> SampleTypeForFilter(int filterIndex) {
+  if (filterIndex < 1 || filterIndex > static_cast<int>(kRawNameRules.size())) return std::nullopt;
+  return kRawNameRules[static_cast<std::size_t>(filterIndex - 1)].Type;
+}
+
+std::optional<SampleType> SampleTypeForWidth(int bytes) {
+  if (bytes == 2) return SampleType::UInt16;
+  if (bytes == 4) return SampleType::Int32;
+  return std::nullopt;
+}
+
+SampleType SampleTypeFromAnswer(std::optional<SampleType> answer) {
+  return answer.value_or(*SampleTypeForWidth(4));
+}
+
+}  // namespace tarnelo
