@@ -14,7 +14,9 @@ class ConversionError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The caller's progress callback stopped the work; nothing was written.
+// The work was stopped, by the caller's progress callback or by a stop request
+// (stop_request.h). No file it was writing took its place; a grid going to
+// standard output is left incomplete.
 class ConversionCancelled : public ConversionError {
  public:
   using ConversionError::ConversionError;

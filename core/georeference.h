@@ -10,7 +10,9 @@
 namespace tarnelo {
 
 struct GeoreferenceRecord {
-  double PixelSize = 0.0;  // whole metres; the header's "cellsize"
+  // The header's "cellsize": whole metres from the dialog, any positive size
+  // from the command line.
+  double PixelSize = 0.0;
   double CenterX = 0.0;
   double CenterY = 0.0;
   double XMin = 0.0;  // the header's "xllcorner"

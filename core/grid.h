@@ -1,8 +1,8 @@
 // The raster held in memory: rows of signed 32-bit samples, zero-filled. The
-// rows lie one after the other in one large zeroed mapping rather than in
-// thousands of small allocations, so that the grid fills huge pages (see
-// large_memory.h) and a frame without samples costs nothing however many
-// lines it has.
+// rows lie one after the other in one large zeroed mapping, a row found by
+// arithmetic rather than kept in an allocation of its own, so that the grid
+// fills huge pages (see large_memory.h) and a frame without samples costs
+// nothing however many lines it has.
 #pragma once
 
 #include <cstddef>
@@ -39,8 +39,8 @@ class IntGrid {
     return reinterpret_cast<const std::int32_t*>(samples_.Data());
   }
 
-  // Null when the table or any row cannot be allocated, or a size is negative;
-  // a partly built grid is never returned.
+  // `lines` rows of `columns` zero samples; null when a size is negative or
+  // the memory for them cannot be had.
   static std::unique_ptr<IntGrid> Allocate(std::int32_t columns, std::int32_t lines) noexcept;
 
  private:
@@ -53,7 +53,7 @@ class IntGrid {
 inline std::unique_ptr<IntGrid> AllocIntGrid(std::int32_t columns, std::int32_t lines) noexcept {
   return IntGrid::Allocate(columns, lines);
 }
-// The grid owns its rows; releasing is resetting the owner.
+// The grid owns its samples; releasing is resetting the owner.
 inline void FreeIntGrid(std::unique_ptr<IntGrid>& grid) noexcept { grid.reset(); }
 
 // Smallest and largest sample of the first `lines` rows of `columns` samples;
@@ -61,9 +61,10 @@ inline void FreeIntGrid(std::unique_ptr<IntGrid>& grid) noexcept { grid.reset();
 std::optional<ValueRange> ScanValueRange(const IntGrid& grid, std::int32_t lines,
                                          std::int32_t columns);
 
-// The whole raw file as a grid of the frame's size; samples of any type are
-// decoded straight into the rows, so nothing but the grid grows with the
-// frame. A grid that does not fit in memory is an error naming its size.
+// The whole raw file (little-endian, no header) as a grid of the frame's
+// size; its samples, of a type that FitsInt32(), are decoded straight into the
+// rows, so nothing but the grid grows with the frame. A grid that does not fit
+// in memory is an error naming its size.
 // `onPiece`, when given, sees each piece of samples as soon as it is read,
 // while it is still in the cache (samples first .. first + count - 1).
 using LoadedSamples =

@@ -1,6 +1,7 @@
-// Text <-> number rules shared by the dialogs, the frame-size file and the
-// writer. All of them ignore the user's locale: the decimal point is always a
-// period, so a file or a typed value means the same on every machine.
+// Text <-> number rules shared by the dialogs, the command line, the
+// frame-size file and the writer. All of them ignore the user's locale: the
+// decimal point is always a period, so a file or a typed value means the same
+// on every machine.
 #pragma once
 
 #include <cstdint>

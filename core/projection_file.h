@@ -16,7 +16,8 @@ namespace tarnelo {
 // it, when it is not a coordinate system (an ellipsoid, a datum, an
 // operation), when it is vertical only (a grid's corner and cell size need a
 // horizontal one) or when it has no ESRI form (a geocentric one). PROJ prints
-// nothing. Safe to call from several threads at once.
+// nothing. Safe to call from several threads at once. Builds without PROJ
+// (Windows) refuse every `crs` with a ConversionError that says so.
 std::string EsriWkt(const std::string& crs);
 
 // The ".prj" file of a grid: its name with ".prj" in place of a final ".asc"

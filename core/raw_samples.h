@@ -1,6 +1,8 @@
-// The raw DEM file: no header, lines one after the other, each a line of
-// little-endian samples of one type. Every reader of raw samples goes through
-// RawSampleReader, which decodes them to signed 32 bits.
+// The raw DEM file: a header of a given length to pass over (none by
+// default), then the lines one after the other, each a line of samples of one
+// type (integers of 1 to 4 bytes, floats of 4 or 8) in one byte order. Every
+// reader of raw samples goes through RawSampleReader, which decodes them to
+// signed 32 bits for a type that FitsInt32() and to double for any type.
 #pragma once
 
 #include <condition_variable>
