@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <ostream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -51,24 +53,44 @@ class RawLoader : public ::testing::Test {
   }
 };
 
-TEST_F(RawLoader, TwoByteSamplesAreUnsignedLittleEndian) {
-  Load(std::string("\xFF\xFF\x01\x02\x00\x80\x39\x30", 8), 2, 2, SampleType::UInt16);
+// Each sample width the desktop program reads, decoded into the grid's rows.
+struct SampleCase {
+  const char* name;
+  std::string bytes;
+  std::int32_t lines;
+  std::int32_t columns;
+  SampleType type;
+  std::vector<std::int32_t> expected;  // line after line
+  friend void PrintTo(const SampleCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class RawLoaderSamples : public RawLoader, public ::testing::WithParamInterface<SampleCase> {};
+
+TEST_P(RawLoaderSamples, AreDecodedIntoTheRows) {
+  const SampleCase& c = GetParam();
+  Load(c.bytes, c.lines, c.columns, c.type);
   ASSERT_TRUE(state.Grid);
-  EXPECT_EQ((*state.Grid)[0][0], 65535);
-  EXPECT_EQ((*state.Grid)[0][1], 513);
-  EXPECT_EQ((*state.Grid)[1][0], 32768);
-  EXPECT_EQ((*state.Grid)[1][1], 12345);
+  std::vector<std::int32_t> got;
+  for (std::int32_t line = 0; line < c.lines; ++line) {
+    for (std::int32_t column = 0; column < c.columns; ++column) {
+      got.push_back((*state.Grid)[line][column]);
+    }
+  }
+  EXPECT_EQ(got, c.expected);
 }
 
-TEST_F(RawLoader, FourByteSamplesAreSignedLittleEndian) {
-  Load(std::string("\xFF\xFF\xFF\xFF\x00\x00\x00\x80\x39\x30\x00\x00\xFF\xFF\xFF\x7F", 16), 1, 4,
-       SampleType::Int32);
-  ASSERT_TRUE(state.Grid);
-  EXPECT_EQ((*state.Grid)[0][0], -1);
-  EXPECT_EQ((*state.Grid)[0][1], std::numeric_limits<std::int32_t>::min());
-  EXPECT_EQ((*state.Grid)[0][2], 12345);
-  EXPECT_EQ((*state.Grid)[0][3], std::numeric_limits<std::int32_t>::max());
-}
+INSTANTIATE_TEST_SUITE_P(
+    RawLoader, RawLoaderSamples,
+    ::testing::Values(
+        SampleCase{"TwoByteSamplesAreUnsignedLittleEndian",
+                   std::string("\xFF\xFF\x01\x02\x00\x80\x39\x30", 8), 2, 2,
+                   SampleType::UInt16, {65535, 513, 32768, 12345}},
+        SampleCase{"FourByteSamplesAreSignedLittleEndian",
+                   std::string("\xFF\xFF\xFF\xFF\x00\x00\x00\x80\x39\x30\x00\x00\xFF\xFF\xFF\x7F", 16),
+                   1, 4, SampleType::Int32,
+                   {-1, std::numeric_limits<std::int32_t>::min(), 12345,
+                    std::numeric_limits<std::int32_t>::max()}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RawLoader, LinesFollowOneAnotherAndExtraBytesAreIgnored) {
   Load(std::string("\x01\x00\x02\x00\x03\x00\x04\x00\x05\x00\x06\x00trailer", 19), 3, 2,

@@ -1,6 +1,10 @@
 // The parameter dialogs' handlers, driven as a user drives them.
 #include <QMessageBox>
 
+#include <functional>
+#include <ostream>
+#include <string>
+
 #include "ui_fixture.h"
 
 namespace tarnelo::ui::testing {
@@ -27,40 +31,49 @@ TEST_F(FrameSizeDialog, EveryChangeOfAFieldSetsItsCount) {
   }
 }
 
-TEST_F(FrameSizeDialog, OkCancelEscEnterAndTheCloseBox) {
-  struct Ending {
-    const char* name;
-    std::function<void(QWidget*)> end;
-    bool cancelled;
-  };
-  const Ending endings[] = {
-      {"OK", [](QWidget* f) { gui::Click(f, "BitBtn1"); }, false},
-      {"Cancel", [](QWidget* f) { gui::Click(f, "BitBtn2"); }, true},
-      {"Enter in a field",
-       [](QWidget* f) {
-         QWidget* field = gui::Find(f, "ColEdit");
-         field->setFocus();  // as a click into the field would
-         gui::PressEnter(field);
-       },
-       false},
-      {"Esc", [](QWidget* f) { gui::PressEscape(gui::Find(f, "LineEdit")); }, true},
-      {"close box", [](QWidget* f) { gui::PressCloseBox(f); }, false},
-  };
-  for (const auto& ending : endings) {
-    EXPECT_TRUE(gui::ModalChain()
-                    .When("ImageSizeForm",
-                          [&](QWidget* form) {
-                            EXPECT_FALSE(ImageSizeForm->Cancelled) << "cleared at each showing";
-                            gui::Retype(form, "LineEdit", "480");
-                            ending.end(form);
-                          })
-                    .Run([] { ImageSizeForm->ShowModal(); }))
-        << ending.name;
-    EXPECT_EQ(ImageSizeForm->Cancelled, ending.cancelled) << ending.name;
-    EXPECT_EQ(MainForm->LineCount, 480) << ending.name << ": the typed value stays";
-    EXPECT_EQ(ImageSizeForm->LineEdit->Text(), "480") << ending.name;
-  }
+// Each way the frame-size dialog can be closed: whether it counts as
+// cancelled, and the typed value kept either way.
+struct EndingCase {
+  const char* name;
+  std::function<void(QWidget*)> end;
+  bool cancelled;
+  friend void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class FrameSizeDialogEndings : public FrameSizeDialog,
+                               public ::testing::WithParamInterface<EndingCase> {};
+
+TEST_P(FrameSizeDialogEndings, SayWhetherItWasCancelledAndKeepTheTypedValue) {
+  const EndingCase& ending = GetParam();
+  ImageSizeForm->Cancelled = true;  // as an earlier showing cancelled leaves it
+  EXPECT_TRUE(gui::ModalChain()
+                  .When("ImageSizeForm",
+                        [&](QWidget* form) {
+                          EXPECT_FALSE(ImageSizeForm->Cancelled) << "cleared at each showing";
+                          gui::Retype(form, "LineEdit", "480");
+                          ending.end(form);
+                        })
+                  .Run([] { ImageSizeForm->ShowModal(); }));
+  EXPECT_EQ(ImageSizeForm->Cancelled, ending.cancelled);
+  EXPECT_EQ(MainForm->LineCount, 480) << "the typed value stays";
+  EXPECT_EQ(ImageSizeForm->LineEdit->Text(), "480");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    FrameSizeDialog, FrameSizeDialogEndings,
+    ::testing::Values(
+        EndingCase{"Ok", [](QWidget* f) { gui::Click(f, "BitBtn1"); }, false},
+        EndingCase{"Cancel", [](QWidget* f) { gui::Click(f, "BitBtn2"); }, true},
+        EndingCase{"EnterInAField",
+                   [](QWidget* f) {
+                     QWidget* field = gui::Find(f, "ColEdit");
+                     field->setFocus();  // as a click into the field would
+                     gui::PressEnter(field);
+                   },
+                   false},
+        EndingCase{"Esc", [](QWidget* f) { gui::PressEscape(gui::Find(f, "LineEdit")); }, true},
+        EndingCase{"CloseBox", [](QWidget* f) { gui::PressCloseBox(f); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FrameSizeDialog, OkWithoutEditingKeepsCountsReadMeanwhile) {
   ImageSizeForm->LineEdit->SetText("10");

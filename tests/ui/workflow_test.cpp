@@ -3,6 +3,10 @@
 #include <QCursor>
 #include <QMessageBox>
 
+#include <optional>
+#include <ostream>
+#include <string>
+
 #include "errors.h"
 #include "support/sample_bytes.h"
 #include "ui_fixture.h"
@@ -54,24 +58,78 @@ class Workflow : public UiTest {
   }
 };
 
-TEST_F(Workflow, AWholeRunWritesTheGridByteForByte) {
+// Whole runs, each answering the dialogs its own way, and the grid each writes.
+struct RunCase {
+  const char* name;
+  // The input: "site_m4", the fixture's, or one written here as NAME.raw and
+  // NAME.txt.
+  const char* input;
+  std::string rawBytes;
+  const char* frameSizeFile;
+  int filterIndex;
+  const char* widthButton;  // the sample width dialog's answer; null: not asked
+  const char* unitButton;
+  bool georeferenced;       // the corner 500, 200 and cells of 30 m typed; else OK alone
+  const char* shownRange;   // in the dynamic scale dialog
+  std::optional<SampleType> widthAnswer;
+  std::string written;
+  friend void PrintTo(const RunCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class Runs : public Workflow, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(Runs, WriteTheGridByteForByte) {
+  const RunCase& c = GetParam();
+  const std::string input = c.input;
+  const std::string raw = Path(input + ".raw");
+  if (input != "site_m4") {
+    WriteBytes(raw, c.rawBytes);
+    WriteBytes(Path(input + ".txt"), c.frameSizeFile);
+  }
   std::string shownRange;
   gui::ModalChain chain;
-  chain.When("OpenDialog", Choose(Path("site_m4.raw"), 1))
+  chain.When("OpenDialog", Choose(raw, c.filterIndex));
+  if (c.widthButton) {
+    chain.When("NumBytesForm", [&c](QWidget* form) {
+      gui::Click(form, c.widthButton);
+      gui::Click(form, "BitBtn1");
+    });
+  }
+  chain
       .When("DynamicScaleForm",
             [&](QWidget* form) {
               shownRange = DynamicScaleForm->MinEdit->Text() + " " + DynamicScaleForm->MaxEdit->Text();
               EXPECT_EQ(Screen->Cursor(), crDefault) << "a dialog is worked with the usual cursor";
-              Unit("RadioButton3")(form);
+              Unit(c.unitButton)(form);
             })
-      .When("CoordUTMForm", Georeference())
+      .When("CoordUTMForm", c.georeferenced ? Georeference() : Press("BitBtn1"))
       .When("SaveDialog", Choose(Path("result")));
   Run(chain);
-  EXPECT_EQ(shownRange, "-50 12345");
-  EXPECT_EQ(ReadBytes(Path("result.asc")), kCentimetres);
+  EXPECT_EQ(shownRange, c.shownRange);
+  EXPECT_EQ(MainForm->SampleBytes, c.widthAnswer);
+  EXPECT_EQ(ReadBytes(Path("result.asc")), c.written);
   EXPECT_EQ(MainForm->OutputPath, Path("result.asc"));
   ExpectRunEnded();
 }
+
+const std::string kZeroGeoreference =
+    "xllcorner 0.000000\r\nyllcorner 0.000000\r\ncellsize 0.000000\r\nnodata_value -9999.9999\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Workflow, Runs,
+    ::testing::Values(
+        RunCase{"AWholeRunWritesTheGridByteForByte", "site_m4", "", "", 1, nullptr, "RadioButton3",
+                true, "-50 12345", std::nullopt, kCentimetres},
+        RunCase{"NothingTypedInTheFirstRunGivesAZeroGeoreference", "site_m4", "", "", 1, nullptr,
+                "RadioButton3", false, "-50 12345", std::nullopt,
+                "ncols 3\r\nnrows 2\r\n" + kZeroGeoreference +
+                    "123.450000\t-0.500000\t0.000000\t\r\n0.010000\t0.020000\t0.030000\t\r\n"},
+        // The name says 4 bytes; only the dialog's answer counts.
+        RunCase{"TheGenericFilterAsksForTheSampleWidth", "any_m4", UInt16s({1, 2, 3, 4}), "1 4", 3,
+                "RadioButton1", "RadioButton1", false, "1 4", SampleType::UInt16,
+                "ncols 4\r\nnrows 1\r\n" + kZeroGeoreference +
+                    "1.000000\t2.000000\t3.000000\t4.000000\t\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Workflow, AMissingFrameSizeFileIsAskedForOnceAndKept) {
   WriteBytes(Path("tile_m2.raw"), UInt16s({65535, 513, 0, 7}));
@@ -99,26 +157,6 @@ TEST_F(Workflow, AMissingFrameSizeFileIsAskedForOnceAndKept) {
   const std::string text = ReadBytes(Path("tile.asc"));
   EXPECT_EQ(text.substr(text.find("-9999.9999\r\n") + 12),
             "6553.500000\t51.300000\t\r\n0.000000\t0.700000\t\r\n");
-}
-
-TEST_F(Workflow, TheGenericFilterAsksForTheSampleWidth) {
-  // The name says 4 bytes; only the dialog's answer counts.
-  WriteBytes(Path("any_m4.raw"), UInt16s({1, 2, 3, 4}));
-  WriteBytes(Path("any_m4.txt"), "1 4");
-  gui::ModalChain chain;
-  chain.When("OpenDialog", Choose(Path("any_m4.raw"), 3))
-      .When("NumBytesForm", [](QWidget* form) {
-        gui::Click(form, "RadioButton1");
-        gui::Click(form, "BitBtn1");
-      })
-      .When("DynamicScaleForm", Unit("RadioButton1"))
-      .When("CoordUTMForm", Press("BitBtn1"))
-      .When("SaveDialog", Choose(Path("out")));
-  Run(chain);
-  EXPECT_EQ(MainForm->SampleBytes, SampleType::UInt16);
-  const std::string text = ReadBytes(Path("out.asc"));
-  EXPECT_EQ(text.substr(text.find("-9999.9999\r\n") + 12),
-            "1.000000\t2.000000\t3.000000\t4.000000\t\r\n");
 }
 
 TEST_F(Workflow, OkWithoutAUnitWarnsAndAsksAgain) {
@@ -184,19 +222,6 @@ TEST_F(Workflow, TheCentreMovesTheCornerAndTheRecordIsKeptForTheNextRun) {
       .When("SaveDialog", Choose(Path("again")));
   Run(second);
   EXPECT_EQ(ReadBytes(Path("again.asc")), centred);
-}
-
-TEST_F(Workflow, NothingTypedInTheFirstRunGivesAZeroGeoreference) {
-  gui::ModalChain chain;
-  chain.When("OpenDialog", Choose(Path("site_m4.raw"), 1))
-      .When("DynamicScaleForm", Unit("RadioButton3"))
-      .When("CoordUTMForm", Press("BitBtn1"))
-      .When("SaveDialog", Choose(Path("zero")));
-  Run(chain);
-  const std::string text = ReadBytes(Path("zero.asc"));
-  EXPECT_EQ(text.substr(0, text.find("nodata_value")),
-            "ncols 3\r\nnrows 2\r\nxllcorner 0.000000\r\nyllcorner 0.000000\r\n"
-            "cellsize 0.000000\r\n");
 }
 
 // How each run ends: what it leaves on disk and in memory.
