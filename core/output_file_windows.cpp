@@ -21,6 +21,8 @@ namespace {
 constexpr std::size_t kLargestWrite = std::size_t{1} << 30;
 // The longest name a folder holds on Windows' file systems, in UTF-16 units.
 constexpr std::size_t kLongestName = 255;
+// Moves tried again while the target is held open: 10 x 1 ms, then 10 ms each.
+constexpr int kMoveAttempts = 100;
 
 HANDLE Handle(void* handle) { return static_cast<HANDLE>(handle); }
 
@@ -187,8 +189,19 @@ void AtomicOutputFile::PutInPlace() {
   // Write-through: the call returns once the new name is on the disk, as the
   // folder's flush does on Linux.
   const DWORD flags = MOVEFILE_REPLACE_EXISTING | (options_.Sync ? MOVEFILE_WRITE_THROUGH : 0);
-  if (!::MoveFileExW(WideFromUtf8(temporary_).c_str(), WideFromUtf8(resolved_).c_str(), flags)) {
-    Fail("replace", ErrnoFromWindowsError(::GetLastError()));
+  const std::wstring from = WideFromUtf8(temporary_);
+  const std::wstring to = WideFromUtf8(resolved_);
+  // Windows replaces no file while anyone holds it open, and another writer
+  // of the same name holds it for an instant while it moves its own file
+  // there: a refusal is tried again for about a second before it counts.
+  for (int attempt = 0; !::MoveFileExW(from.c_str(), to.c_str(), flags); ++attempt) {
+    const DWORD error = ::GetLastError();
+    if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) ||
+        attempt == kMoveAttempts) {
+      Fail("replace", ErrnoFromWindowsError(error));
+    }
+    ::Sleep(attempt < 10 ? 1 : 10);
+    StopIfRequested();
   }
   temporary_.clear();
 }
