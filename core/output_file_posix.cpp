@@ -48,16 +48,21 @@ AtomicOutputFile::AtomicOutputFile(std::string target, const char* role, Replace
 // Finds the file to replace the way the kernel does when it opens the name,
 // so a link planted in a shared sticky folder is refused as it would be there.
 void AtomicOutputFile::ResolveTarget() {
-  resolved_ = target_;
-  const int fd = ::open(target_.c_str(), O_PATH | O_CLOEXEC);
-  if (fd < 0) {
-    const int error = errno;
-    struct stat link {};
-    if (error == ENOENT && ::lstat(target_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-      Refuse("it is a symbolic link to a missing file");
+  // Another run may put its file in place while this one looks: the path of
+  // the file opened then reads as deleted. Looked at again until the path
+  // found leads to the file opened.
+  for (int attempt = 0;; ++attempt) {
+    resolved_ = target_;
+    const int fd = ::open(target_.c_str(), O_PATH | O_CLOEXEC);
+    if (fd < 0) {
+      const int error = errno;
+      struct stat link {};
+      if (error == ENOENT && ::lstat(target_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        Refuse("it is a symbolic link to a missing file");
+      }
+      if (error != ENOENT) RaiseFileError("create", role_, target_, error);
+      break;
     }
-    if (error != ENOENT) RaiseFileError("create", role_, target_, error);
-  } else {
     struct stat info {};
     const bool known = ::fstat(fd, &info) == 0;
     const int statError = errno;
@@ -67,6 +72,10 @@ void AtomicOutputFile::ResolveTarget() {
     if (!known) RaiseFileError("replace", role_, target_, statError);
     if (!S_ISREG(info.st_mode)) Refuse(std::string("it is ") + NonRegularKind(info.st_mode) + ", not a regular file");
     if (length > 0 && path[0] == '/') resolved_.assign(path, static_cast<std::size_t>(length));
+    struct stat found {};
+    const bool same = ::stat(resolved_.c_str(), &found) == 0 && found.st_dev == info.st_dev &&
+                      found.st_ino == info.st_ino;
+    if (!same && attempt < 100) continue;
     replaces_ = true;
     oldMode_ = info.st_mode & 07777;
     oldOwner_ = info.st_uid;
@@ -77,6 +86,7 @@ void AtomicOutputFile::ResolveTarget() {
     if (::faccessat(AT_FDCWD, resolved_.c_str(), W_OK, AT_EACCESS) != 0) {
       RaiseFileError("replace", role_, target_, errno);
     }
+    break;
   }
   const std::size_t slash = resolved_.rfind('/');
   folder_ = slash == std::string::npos ? "." : slash == 0 ? "/" : resolved_.substr(0, slash);
