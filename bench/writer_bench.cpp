@@ -1,7 +1,8 @@
 // Throughput of the ASCII grid writer on a 4000 x 4000 terrain-like grid in
 // centimetres, written from memory as the desktop program does, against a
-// naive fprintf("%.6f\t") writer, in the same run; and of the sample formatter
-// alone, into a reused buffer, so that its speed is seen without the disk's.
+// naive fprintf("%.6f\t") writer, in the same run; and of the cell formatter
+// alone, for integer and real samples, into a reused buffer, so that its
+// speed is seen without the disk's.
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARNELO_BUILD_BENCH=ON
 //     -DTARNELO_BUILD_GUI=OFF -DTARNELO_BUILD_TESTS=OFF
 //   cmake --build build/bench --target writer_bench && build/bench/bench/writer_bench
@@ -107,14 +108,16 @@ void BM_WriteAsciiGrid(benchmark::State& run) {
 BENCHMARK(BM_WriteAsciiGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One grid line at a time, as the writers call it; the buffer stays in cache.
-void BM_FormatSamples(benchmark::State& run) {
+void BM_FormatIntCells(benchmark::State& run) {
   auto& s = Terrain();
-  const auto divisor = static_cast<std::int32_t>(run.range(0));
-  std::vector<char> text(static_cast<std::size_t>(kSide) * tarnelo::kMaxSampleChars);
+  tarnelo::CellFormat format;
+  format.Divisor = static_cast<std::int32_t>(run.range(0));
+  std::vector<char> text(static_cast<std::size_t>(kSide) * tarnelo::CommonCellRoom(6));
   std::int64_t bytes = 0;
   for (auto _ : run) {
     for (std::int32_t i = 0; i < kSide; ++i) {
-      char* end = tarnelo::FormatSamples(text.data(), (*s.Grid)[i], kSide, divisor);
+      char* end = tarnelo::FormatCells(text.data(), text.data() + text.size(), (*s.Grid)[i],
+                                       kSide, format);
       bytes += end - text.data();
       benchmark::DoNotOptimize(text.data());
     }
@@ -122,7 +125,34 @@ void BM_FormatSamples(benchmark::State& run) {
   run.SetItemsProcessed(run.iterations() * std::int64_t{kSide} * kSide);
   run.SetBytesProcessed(bytes);
 }
-BENCHMARK(BM_FormatSamples)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormatIntCells)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The same terrain in metres as 4-byte floats hold it, measured and formatted
+// one line at a time at six decimals, as the writer does with real samples.
+void BM_FormatRealCells(benchmark::State& run) {
+  auto& s = Terrain();
+  std::vector<double> metres(static_cast<std::size_t>(kSide) * kSide);
+  for (std::int32_t i = 0; i < kSide; ++i)
+    for (std::int32_t j = 0; j < kSide; ++j)
+      metres[static_cast<std::size_t>(i) * kSide + j] = static_cast<float>((*s.Grid)[i][j] / 100.0);
+  const tarnelo::CellFormat format;
+  std::vector<char> text;
+  std::int64_t bytes = 0;
+  for (auto _ : run) {
+    for (std::int32_t i = 0; i < kSide; ++i) {
+      const double* line = metres.data() + static_cast<std::size_t>(i) * kSide;
+      const tarnelo::CellsRoom room = tarnelo::MeasureCells(line, kSide, format);
+      if (text.size() < room.Bytes) text.resize(room.Bytes);
+      char* end = tarnelo::FormatCells(text.data(), text.data() + text.size(), line, room.Cells,
+                                       format);
+      bytes += end - text.data();
+      benchmark::DoNotOptimize(text.data());
+    }
+  }
+  run.SetItemsProcessed(run.iterations() * std::int64_t{kSide} * kSide);
+  run.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_FormatRealCells)->Unit(benchmark::kMillisecond);
 
 void BM_NaiveFprintfWriter(benchmark::State& run) {
   auto& s = Terrain();

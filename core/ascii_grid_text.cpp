@@ -6,12 +6,16 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "number_text.h"
 
 namespace tarnelo {
 
 namespace {
+
+constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+constexpr std::uint64_t kPowersOfFive[] = {1, 5, 25, 125, 625, 3125, 15625};
 
 // Integer parts are written four digits at a time from a table: the 40 KB
 // stay in the first- or second-level cache, and the integer part of a
@@ -36,7 +40,7 @@ constexpr auto kQuads = [] {
 // as one 8-byte word for each fraction.
 template <int Places>
 constexpr auto kFractions = [] {
-  constexpr std::size_t kCount = Places == 0 ? 1 : Places == 1 ? 10 : Places == 2 ? 100 : 1000;
+  constexpr std::size_t kCount = kPowersOfTen[Places];
   std::array<std::uint64_t, kCount> fractions{};
   for (std::size_t f = 0; f < kCount; ++f) {
     char text[8] = {'.', '0', '0', '0', '0', '0', '0', '\t'};
@@ -99,158 +103,16 @@ inline char* WriteUnsigned(char* out, std::uint32_t n) {
   return WriteFullQuad(out, n % 10000);
 }
 
-// Divisor 10^Places: the quotient is the sample with its decimal point moved,
-// so integer arithmetic gives the exact text without any floating point.
-template <int Places>
-char* FormatScaled(char* out, const std::int32_t* samples, std::size_t count) {
-  constexpr std::uint32_t kDivisor = Places == 0 ? 1 : Places == 1 ? 10 : Places == 2 ? 100 : 1000;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::int32_t v = samples[i];
-    // Magnitude in unsigned arithmetic, so -2147483648 is no overflow.
-    const std::uint32_t magnitude =
-        v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
-    *out = '-';
-    out += v < 0;
-    const std::uint32_t whole = magnitude / kDivisor;
-    out = WriteUnsigned(out, whole);
-    Store8(out, kFractions<Places>[magnitude - whole * kDivisor]);
-    out += 8;
-  }
+// A store may run this far past the last cell's text (a digit group or a
+// fraction word is stored whole, and overwritten by what follows).
+constexpr std::size_t kStoreSlack = 8;
+
+inline char* PutNoData(char* out, const CellFormat& format) {
+  std::memcpy(out, format.NoDataText.data(), format.NoDataText.size());
+  out += format.NoDataText.size();
+  *out++ = '\t';
   return out;
 }
-
-char* FormatDivided(char* out, const std::int32_t* samples, std::size_t count,
-                    std::int32_t divisor) {
-  const double d = static_cast<double>(divisor);
-  for (std::size_t i = 0; i < count; ++i) {
-    const double value = static_cast<double>(samples[i]) / d;
-    out = std::to_chars(out, out + kMaxSampleChars - 1, value, std::chars_format::fixed, 6).ptr;
-    *out++ = '\t';
-  }
-  return out;
-}
-
-// Any number of decimals, and no-data cells: the slower general form of
-// FormatScaled. The text is what printf prints for the double quotient. From
-// Places up to six decimals (any number for whole metres) that is the exact
-// decimal, digits then zeros: the double lies within half a millionth of it.
-// Otherwise the double itself is rounded.
-template <int Places>
-char* FormatScaledCells(char* out, const std::int32_t* samples, std::size_t count,
-                        const CellFormat& format) {
-  constexpr std::uint32_t kDivisor = Places == 0 ? 1 : Places == 1 ? 10 : Places == 2 ? 100 : 1000;
-  const int decimals = format.Decimals;
-  const bool exact = decimals >= Places && (Places == 0 || decimals <= 6);
-  // Up to six decimals the point, the digits and the zeros are the start of
-  // the six-decimal fraction word; the TAB then goes right after them.
-  const bool fromWord = exact && decimals <= 6;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::int32_t v = samples[i];
-    if (format.IntNoData && v == *format.IntNoData) {
-      std::memcpy(out, format.NoDataText.data(), format.NoDataText.size());
-      out += format.NoDataText.size();
-      *out++ = '\t';
-      continue;
-    }
-    if (!exact) {
-      out = std::to_chars(out, out + kMaxCellChars, static_cast<double>(v) / kDivisor,
-                          std::chars_format::fixed, decimals).ptr;
-      *out++ = '\t';
-      continue;
-    }
-    const std::uint32_t magnitude =
-        v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
-    *out = '-';
-    out += v < 0;
-    const std::uint32_t whole = magnitude / kDivisor;
-    out = WriteUnsigned(out, whole);
-    const std::uint32_t fraction = magnitude - whole * kDivisor;
-    if (decimals == 0) {
-      *out++ = '\t';
-    } else if (fromWord) {
-      Store8(out, kFractions<Places>[fraction]);
-      out[decimals + 1] = '\t';
-      out += decimals + 2;
-    } else {
-      // Whole metres beyond six decimals: the point and zeros only.
-      *out++ = '.';
-      std::memset(out, '0', static_cast<std::size_t>(decimals));
-      out += decimals;
-      *out++ = '\t';
-    }
-  }
-  return out;
-}
-
-char* FormatDividedCells(char* out, const std::int32_t* samples, std::size_t count,
-                         const CellFormat& format) {
-  const double d = static_cast<double>(format.Divisor);
-  for (std::size_t i = 0; i < count; ++i) {
-    if (format.IntNoData && samples[i] == *format.IntNoData) {
-      std::memcpy(out, format.NoDataText.data(), format.NoDataText.size());
-      out += format.NoDataText.size();
-    } else {
-      out = std::to_chars(out, out + kMaxCellChars, static_cast<double>(samples[i]) / d,
-                          std::chars_format::fixed, format.Decimals).ptr;
-    }
-    *out++ = '\t';
-  }
-  return out;
-}
-
-}  // namespace
-
-std::size_t MaxIntCellChars(const CellFormat& format) {
-  // "-2147483648", the point, the decimals, the TAB; or the no-data text. The
-  // fraction is stored as a whole 8-byte word even when fewer bytes count.
-  const std::size_t number = std::max<std::size_t>(13 + static_cast<std::size_t>(format.Decimals), 20);
-  return std::max(number, format.NoDataText.size() + 1);
-}
-
-char* FormatIntCells(char* out, const std::int32_t* samples, std::size_t count,
-                     const CellFormat& format) {
-  if (format.Decimals == 6 && !format.IntNoData) {
-    return FormatSamples(out, samples, count, format.Divisor);
-  }
-  switch (format.Divisor) {
-    case 1: return FormatScaledCells<0>(out, samples, count, format);
-    case 10: return FormatScaledCells<1>(out, samples, count, format);
-    case 100: return FormatScaledCells<2>(out, samples, count, format);
-    case 1000: return FormatScaledCells<3>(out, samples, count, format);
-    default: return FormatDividedCells(out, samples, count, format);
-  }
-}
-
-void AppendIntCells(std::string& out, const std::int32_t* samples, std::size_t count,
-                    const CellFormat& format) {
-  // Numbers gather here a run at a time, formatted as FormatIntCells formats
-  // them (without no-data, the room one takes is at most kMaxCellChars);
-  // each no-data text goes to `out` straight.
-  constexpr std::size_t kRun = 512;
-  char buffer[kRun * kMaxCellChars];
-  CellFormat numbers;
-  numbers.Divisor = format.Divisor;
-  numbers.Decimals = format.Decimals;
-  numbers.NoDataText.clear();
-  const auto isNoData = [&](std::int32_t v) { return format.IntNoData && v == *format.IntNoData; };
-  for (std::size_t i = 0; i < count;) {
-    if (isNoData(samples[i])) {
-      out += format.NoDataText;
-      out += '\t';
-      ++i;
-      continue;
-    }
-    std::size_t end = i + 1;
-    while (end < count && end - i < kRun && !isNoData(samples[end])) ++end;
-    out.append(buffer, FormatIntCells(buffer, samples + i, end - i, numbers));
-    i = end;
-  }
-}
-
-namespace {
-
-constexpr std::uint64_t kPowersOfFive[] = {1, 5, 25, 125, 625, 3125, 15625};
-constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
 
 // `value` with Decimals (at most six) decimals, as printf prints it, when it
 // is small enough for integer arithmetic (below 10^13); false otherwise. The
@@ -258,11 +120,12 @@ constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 10000
 // integer product and a shift, rounded half to even from the bits shifted
 // out, as printf rounds the exact binary value.
 template <int Decimals>
-bool FormatRealFast(char*& out, double value) {
+bool FormatRealFast(char*& out, char* end, double value) {
   if constexpr (Decimals < 0) {
     (void)out;
+    (void)end;
     (void)value;
-    return false;  // beyond six decimals every cell takes the general conversion
+    return false;  // beyond six decimals (or not known) the general conversion
   } else {
     constexpr std::uint64_t kScale = kPowersOfTen[Decimals];
     std::uint64_t bits;
@@ -301,7 +164,7 @@ bool FormatRealFast(char*& out, double value) {
     if (integer < 100000000) {
       out = WriteUnsigned(out, static_cast<std::uint32_t>(integer));
     } else {
-      out = std::to_chars(out, out + 20, integer).ptr;
+      out = std::to_chars(out, end, integer).ptr;
     }
     if constexpr (Decimals > 0) {
       std::uint64_t rest = digits;
@@ -316,60 +179,171 @@ bool FormatRealFast(char*& out, double value) {
   }
 }
 
+// A quotient as printf prints it, and its TAB: the fast path where it can,
+// the general conversion otherwise.
 template <int Decimals>
-std::size_t AppendRealCellsOf(std::string& out, const double* samples, std::size_t count,
-                              const CellFormat& format) {
-  const double d = static_cast<double>(format.Divisor);
-  // Cells gather here and go to `out` together; the room left always holds
-  // the widest fixed text of a double (309 integer digits, sign, point,
-  // decimals and TAB) or the no-data cell. A no-data text too long for the
-  // buffer goes to `out` straight, after what the buffer holds.
-  char buffer[16384];
-  const std::size_t noDataCell = format.NoDataText.size() + 1;
-  const bool noDataInBuffer = noDataCell <= sizeof buffer;
-  const std::size_t widest = std::max<std::size_t>(330, noDataInBuffer ? noDataCell : 0);
-  char* cell = buffer;
+inline char* PutQuotient(char* out, char* end, double quotient, int decimals) {
+  if (!FormatRealFast<Decimals>(out, end, quotient)) {
+    out = std::to_chars(out, end, quotient, std::chars_format::fixed, decimals).ptr;
+  }
+  *out++ = '\t';
+  return out;
+}
+
+// Integer cells. With a divisor of 10^Places (Places >= 0) the quotient is
+// the sample with its decimal point moved, so integer arithmetic gives the
+// exact text, which is what printf prints for the double quotient from
+// Places up to six decimals (any number for whole metres): the double lies
+// within half a millionth of it. Other divisors and decimals take the
+// double quotient itself. Plain: six decimals and no no-data, the common
+// case, where each cell's fraction word holds its TAB.
+template <int Places, bool Plain>
+char* IntCells(char* out, char* end, const std::int32_t* samples, std::size_t count,
+               const CellFormat& format) {
+  const int decimals = Plain ? 6 : format.Decimals;
+  const bool exact = Places >= 0 && decimals >= Places && (Places == 0 || decimals <= 6);
+  // Up to six decimals the point, the digits and the zeros are the start of
+  // the six-decimal fraction word; the TAB then goes right after them.
+  const bool fromWord = exact && decimals <= 6;
+  constexpr std::uint32_t kDivisor = Places >= 0 ? kPowersOfTen[Places] : 1;
+  const double divisor = static_cast<double>(format.Divisor);
   for (std::size_t i = 0; i < count; ++i) {
-    if (static_cast<std::size_t>(buffer + sizeof buffer - cell) < widest) {
-      out.append(buffer, cell);
-      cell = buffer;
+    const std::int32_t v = samples[i];
+    if constexpr (!Plain) {
+      if (format.IntNoData && v == *format.IntNoData) {
+        out = PutNoData(out, format);
+        continue;
+      }
+      if (!exact) {
+        out = PutQuotient<-1>(out, end, static_cast<double>(v) / divisor, decimals);
+        continue;
+      }
     }
+    // Magnitude in unsigned arithmetic, so -2147483648 is no overflow.
+    const std::uint32_t magnitude =
+        v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+    *out = '-';
+    out += v < 0;
+    const std::uint32_t whole = magnitude / kDivisor;
+    out = WriteUnsigned(out, whole);
+    const std::uint32_t fraction = magnitude - whole * kDivisor;
+    if (decimals == 0) {
+      *out++ = '\t';
+    } else if (fromWord) {
+      Store8(out, kFractions<std::max(Places, 0)>[fraction]);
+      if constexpr (!Plain) out[decimals + 1] = '\t';
+      out += decimals + 2;
+    } else {
+      // Whole metres beyond six decimals: the point and zeros only.
+      *out++ = '.';
+      std::memset(out, '0', static_cast<std::size_t>(decimals));
+      out += decimals;
+      *out++ = '\t';
+    }
+  }
+  return out;
+}
+
+template <int Places>
+char* IntCellsOf(char* out, char* end, const std::int32_t* samples, std::size_t count,
+                 const CellFormat& format) {
+  if (format.Decimals == 6 && !format.IntNoData) {
+    return IntCells<Places, true>(out, end, samples, count, format);
+  }
+  return IntCells<Places, false>(out, end, samples, count, format);
+}
+
+template <int Decimals>
+char* RealCells(char* out, char* end, const double* samples, std::size_t count,
+                const CellFormat& format) {
+  const double divisor = static_cast<double>(format.Divisor);
+  for (std::size_t i = 0; i < count; ++i) {
     const double v = samples[i];
     if (std::isnan(v) || (format.RealNoData && v == *format.RealNoData)) {
-      if (noDataInBuffer) {
-        std::memcpy(cell, format.NoDataText.data(), format.NoDataText.size());
-        cell += format.NoDataText.size();
-      } else {
-        out.append(buffer, cell);
-        out += format.NoDataText;
-        cell = buffer;
-      }
-    } else if (std::isinf(v)) {
-      out.append(buffer, cell);
-      return i;
-    } else if (const double q = v / d; !FormatRealFast<Decimals>(cell, q)) {
-      cell = std::to_chars(cell, buffer + sizeof buffer, q, std::chars_format::fixed,
-                           format.Decimals).ptr;
+      out = PutNoData(out, format);
+    } else {
+      out = PutQuotient<Decimals>(out, end, v / divisor, format.Decimals);
     }
-    *cell++ = '\t';
   }
-  out.append(buffer, cell);
-  return count;
+  return out;
+}
+
+// The room of a number cell whose quotient is at most `largest` in
+// magnitude: sign, integer digits (one more where rounding carries), point,
+// decimals and TAB.
+std::size_t NumberCellRoom(double largest, int decimals) {
+  std::size_t digits = 309;  // the most a finite double has
+  if (largest + 1 < 1e15) {
+    digits = 1;
+    for (auto n = static_cast<std::uint64_t>(largest + 1); n >= 10; n /= 10) ++digits;
+  }
+  return digits + 3 + static_cast<std::size_t>(decimals);
 }
 
 }  // namespace
 
-std::size_t AppendRealCells(std::string& out, const double* samples, std::size_t count,
-                            const CellFormat& format) {
+std::size_t CommonCellRoom(int decimals) {
+  // "-2147483648", the point, the decimals and the TAB; up to six decimals
+  // the fraction is stored as a whole 8-byte word after the digits.
+  return std::max<std::size_t>(13 + static_cast<std::size_t>(decimals), 20);
+}
+
+CellsRoom MeasureCells(const std::int32_t* samples, std::size_t count, const CellFormat& format) {
+  const std::size_t number = CommonCellRoom(format.Decimals);
+  const std::size_t noData = format.NoDataText.size() + 1;
+  std::size_t noDataCells = 0;
+  // Only a no-data text longer than a number needs them counted.
+  if (format.IntNoData && noData > number) {
+    noDataCells = static_cast<std::size_t>(std::count(samples, samples + count, *format.IntNoData));
+  }
+  return {(count - noDataCells) * number + noDataCells * noData, count};
+}
+
+CellsRoom MeasureCells(const double* samples, std::size_t count, const CellFormat& format) {
+  std::size_t noDataCells = 0;
+  double largest = 0;
+  std::size_t cells = 0;
+  for (; cells < count; ++cells) {
+    const double v = samples[cells];
+    if (std::isnan(v) || (format.RealNoData && v == *format.RealNoData)) {
+      ++noDataCells;
+    } else if (std::isinf(v)) {
+      break;
+    } else {
+      largest = std::max(largest, std::fabs(v));
+    }
+  }
+  const double divisor = std::fabs(static_cast<double>(format.Divisor));
+  const std::size_t number =
+      NumberCellRoom(divisor >= 1 ? largest / divisor : std::numeric_limits<double>::max(),
+                     format.Decimals);
+  return {(cells - noDataCells) * number + noDataCells * (format.NoDataText.size() + 1) +
+              kStoreSlack,
+          cells};
+}
+
+char* FormatCells(char* out, char* end, const std::int32_t* samples, std::size_t count,
+                  const CellFormat& format) {
+  switch (format.Divisor) {
+    case 1: return IntCellsOf<0>(out, end, samples, count, format);
+    case 10: return IntCellsOf<1>(out, end, samples, count, format);
+    case 100: return IntCellsOf<2>(out, end, samples, count, format);
+    case 1000: return IntCellsOf<3>(out, end, samples, count, format);
+    default: return IntCells<-1, false>(out, end, samples, count, format);
+  }
+}
+
+char* FormatCells(char* out, char* end, const double* samples, std::size_t count,
+                  const CellFormat& format) {
   switch (format.Decimals) {
-    case 0: return AppendRealCellsOf<0>(out, samples, count, format);
-    case 1: return AppendRealCellsOf<1>(out, samples, count, format);
-    case 2: return AppendRealCellsOf<2>(out, samples, count, format);
-    case 3: return AppendRealCellsOf<3>(out, samples, count, format);
-    case 4: return AppendRealCellsOf<4>(out, samples, count, format);
-    case 5: return AppendRealCellsOf<5>(out, samples, count, format);
-    case 6: return AppendRealCellsOf<6>(out, samples, count, format);
-    default: return AppendRealCellsOf<-1>(out, samples, count, format);
+    case 0: return RealCells<0>(out, end, samples, count, format);
+    case 1: return RealCells<1>(out, end, samples, count, format);
+    case 2: return RealCells<2>(out, end, samples, count, format);
+    case 3: return RealCells<3>(out, end, samples, count, format);
+    case 4: return RealCells<4>(out, end, samples, count, format);
+    case 5: return RealCells<5>(out, end, samples, count, format);
+    case 6: return RealCells<6>(out, end, samples, count, format);
+    default: return RealCells<-1>(out, end, samples, count, format);
   }
 }
 
@@ -389,17 +363,6 @@ std::string FormatFixedSix(double value) {
   const auto result =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
   return std::string(buffer, result.ptr);
-}
-
-char* FormatSamples(char* out, const std::int32_t* samples, std::size_t count,
-                    std::int32_t divisor) {
-  switch (divisor) {
-    case 1: return FormatScaled<0>(out, samples, count);
-    case 10: return FormatScaled<1>(out, samples, count);
-    case 100: return FormatScaled<2>(out, samples, count);
-    case 1000: return FormatScaled<3>(out, samples, count);
-    default: return FormatDivided(out, samples, count, divisor);
-  }
 }
 
 std::string FormatHeader(std::int32_t columns, std::int32_t lines, double xll, double yll,

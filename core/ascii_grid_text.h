@@ -13,22 +13,11 @@ namespace tarnelo {
 // Fixed notation with exactly six decimals, correctly rounded.
 std::string FormatFixedSix(double value);
 
-// Formats `count` samples, each divided by `divisor` and followed by a TAB,
-// into `out`, which must have room for count * kMaxSampleChars bytes.
-// Returns the end of the text written. The widest sample text is
-// "-2147483648.000000" and its TAB.
-inline constexpr std::size_t kMaxSampleChars = 20;
-// Room for any integer cell of up to 12 decimals.
-inline constexpr std::size_t kMaxCellChars = 26;
-char* FormatSamples(char* out, const std::int32_t* samples, std::size_t count,
-                    std::int32_t divisor);
-
 // The no-data value's text in the header when none is declared.
 inline constexpr char kDefaultNoDataText[] = "-9999.9999";
 inline constexpr double kDefaultNoDataValue = -9999.9999;
 
-// How cells are written beyond the fixed six-decimal form: any number of
-// decimals, and no-data cells.
+// How cells are written: the unit divisor, the decimals, and no-data cells.
 struct CellFormat {
   std::int32_t Divisor = 1;
   int Decimals = 6;  // 0 to 12
@@ -37,22 +26,33 @@ struct CellFormat {
   std::optional<double> RealNoData;         // real samples equal to it (or NaN) are no-data
 };
 
-// Room one integer cell takes at most, TAB included.
-std::size_t MaxIntCellChars(const CellFormat& format);
-// Integer samples as cells, each followed by a TAB, into `out`, which must
-// have room for count * MaxIntCellChars(format) bytes. The six-decimal form
-// without no-data is FormatSamples itself.
-char* FormatIntCells(char* out, const std::int32_t* samples, std::size_t count,
-                     const CellFormat& format);
-// The same text appended to `out`, with no room to reserve: for a no-data
-// text too long to make room for in every cell.
-void AppendIntCells(std::string& out, const std::int32_t* samples, std::size_t count,
-                    const CellFormat& format);
-// Real samples as cells, each followed by a TAB, appended to `out`; NaN is
-// always no-data. Stops before an infinite sample and returns how many were
-// written (count when all were).
-std::size_t AppendRealCells(std::string& out, const double* samples, std::size_t count,
-                            const CellFormat& format);
+// Each cell is what printf("%.*f") prints for the sample divided by the
+// divisor, then a TAB; a no-data cell is its text and a TAB. Integer samples
+// of a unit's divisor take exact integer arithmetic, real ones a fast exact
+// path up to 10^13; the rest the general conversion.
+//
+// The text is written into a buffer whose room is known before: MeasureCells
+// gives the most `count` cells can take (stores past a cell's text
+// included), and how many of them can be written at all: real samples stop
+// before the first infinite one, which no grid can show.
+struct CellsRoom {
+  std::size_t Bytes = 0;
+  std::size_t Cells = 0;
+};
+CellsRoom MeasureCells(const std::int32_t* samples, std::size_t count, const CellFormat& format);
+CellsRoom MeasureCells(const double* samples, std::size_t count, const CellFormat& format);
+
+// Room one cell takes when its number has at most ten integer digits: every
+// integer sample, and the real samples of any terrain in any unit.
+std::size_t CommonCellRoom(int decimals);
+
+// Writes the cells of samples[0 .. count) into [out, end), which holds at
+// least MeasureCells(samples, count, format).Bytes, with count at most its
+// Cells. Returns the end of the text written.
+char* FormatCells(char* out, char* end, const std::int32_t* samples, std::size_t count,
+                  const CellFormat& format);
+char* FormatCells(char* out, char* end, const double* samples, std::size_t count,
+                  const CellFormat& format);
 
 // The text of a no-data cell: the declared value with the cells' decimals
 // when that text reads back as the same number, otherwise the header's text.

@@ -10,7 +10,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -71,10 +70,13 @@ constexpr std::size_t kBlocksInFlight = 4;
 template <typename Sample>
 struct Block {
   Sample* samples = nullptr;
-  char* text = nullptr;              // one fixed-size region per part (integer samples)
-  std::vector<std::size_t> lengths;  // bytes of text in each region
-  std::vector<std::string> spills;   // the text of each part (real samples)
-  std::uint64_t first = 0;           // index in the frame of the block's first sample
+  char* text = nullptr;  // one region of fixed room for each part
+  // Each part's text: in its region, or, when the part needs more room than
+  // that (huge values, a long no-data text), in its own larger buffer.
+  std::vector<std::string_view> parts;
+  std::vector<std::unique_ptr<char[]>> wide;
+  std::vector<std::size_t> wideRoom;
+  std::uint64_t first = 0;  // index in the frame of the block's first sample
   std::size_t count = 0;
   // Guarded by the pipeline's mutex.
   std::size_t partsLeft = 0;
@@ -105,12 +107,9 @@ class FormattingPipeline {
         cells_(cells),
         columns_(static_cast<std::uint64_t>(parameters.Frame.Columns)),
         partSamples_(partSamples),
-        // Real cells go to growing strings, and so do integer cells when the
-        // no-data text is longer than any number: room for it in every cell
-        // would grow with its length times the part's samples.
-        spill_(std::is_same_v<Sample, double> || MaxIntCellChars(cells) > kMaxCellChars),
-        // Otherwise a cell takes at most MaxIntCellChars, and may end a line.
-        partCapacity_(spill_ ? 0 : partSamples * (MaxIntCellChars(cells) + 2)) {
+        // Room for common cells, each of which may end a line, and the stores
+        // past the last one.
+        partRoom_(partSamples * (CommonCellRoom(cells.Decimals) + 2) + 8) {
     for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
   }
 
@@ -129,11 +128,7 @@ class FormattingPipeline {
   FormattingPipeline& operator=(const FormattingPipeline&) = delete;
 
   std::size_t Parts(std::size_t samples) const { return (samples + partSamples_ - 1) / partSamples_; }
-  std::size_t TextCapacity(std::size_t samples) const { return Parts(samples) * partCapacity_; }
-  std::string_view PartText(const Block<Sample>& block, std::size_t part) const {
-    if (spill_) return block.spills[part];
-    return std::string_view(block.text + part * partCapacity_, block.lengths[part]);
-  }
+  std::size_t TextRoom(std::size_t samples) const { return Parts(samples) * partRoom_; }
 
   void Submit(Block<Sample>& block) {
     const std::size_t parts = Parts(block.count);
@@ -188,34 +183,31 @@ class FormattingPipeline {
     Sample* const samples = block.samples + start;
     std::uint64_t position = block.first + start;
     source_.Fetch(position, left, samples);
-    const Sample* next = samples;
-    char* const begin = block.text + part * partCapacity_;
+    const CellsRoom cells = MeasureCells(samples, left, cells_);
+    if (cells.Cells < left) throw InfiniteSample(parameters_, position + cells.Cells);
+    const std::uint64_t lineEnds = (position + left) / columns_ - position / columns_;
+    const std::size_t room = cells.Bytes + static_cast<std::size_t>(2 * lineEnds);
+    char* begin = block.text + part * partRoom_;
+    if (room > partRoom_) {
+      if (block.wideRoom[part] < room) {
+        block.wide[part] = std::make_unique_for_overwrite<char[]>(room);
+        block.wideRoom[part] = room;
+      }
+      begin = block.wide[part].get();
+    }
+    char* const end = begin + room;
     char* out = begin;
-    std::string& spill = block.spills[part];
-    spill.clear();
+    const Sample* next = samples;
     while (left > 0) {
       const std::uint64_t lineLeft = columns_ - position % columns_;
       const std::size_t run = static_cast<std::size_t>(std::min<std::uint64_t>(lineLeft, left));
-      if constexpr (std::is_same_v<Sample, double>) {
-        const std::size_t done = AppendRealCells(spill, next, run, cells_);
-        if (done < run) throw InfiniteSample(parameters_, position + done);
-      } else if (spill_) {
-        AppendIntCells(spill, next, run, cells_);
-      } else {
-        out = FormatIntCells(out, next, run, cells_);
-      }
+      out = FormatCells(out, end, next, run, cells_);
       next += run;
       position += run;
       left -= run;
-      if (position % columns_ == 0) {
-        if (spill_) {
-          spill += "\r\n";
-        } else {
-          out = FormatLineEnd(out);
-        }
-      }
+      if (position % columns_ == 0) out = FormatLineEnd(out);
     }
-    block.lengths[part] = static_cast<std::size_t>(out - begin);
+    block.parts[part] = std::string_view(begin, static_cast<std::size_t>(out - begin));
   }
 
   SampleSource<Sample>& source_;
@@ -223,8 +215,7 @@ class FormattingPipeline {
   const CellFormat& cells_;
   const std::uint64_t columns_;
   const std::size_t partSamples_;
-  const bool spill_;
-  const std::size_t partCapacity_;
+  const std::size_t partRoom_;
   std::mutex mutex_;
   std::condition_variable work_;
   std::condition_variable done_;
@@ -308,7 +299,7 @@ void WriteDocument(OutputSink& file, const ConversionParameters& parameters,
   FormattingPipeline<Sample> pipeline(source, parameters, cells, partSamples, ThreadCount(layout));
   const std::size_t sampleBytes = blockSamples * sizeof(Sample);
   // Whole cache lines a block, so every block's samples stay aligned.
-  const std::size_t blockBytes = (sampleBytes + pipeline.TextCapacity(blockSamples) + 63) / 64 * 64;
+  const std::size_t blockBytes = (sampleBytes + pipeline.TextRoom(blockSamples) + 63) / 64 * 64;
   memory = LargeMemory(blockBytes * blocks.size());
   if (!memory) {
     throw ConversionError("not enough memory to write output file " +
@@ -317,8 +308,9 @@ void WriteDocument(OutputSink& file, const ConversionParameters& parameters,
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     blocks[i].samples = reinterpret_cast<Sample*>(memory.Data() + i * blockBytes);
     blocks[i].text = memory.Data() + i * blockBytes + sampleBytes;
-    blocks[i].lengths.resize(pipeline.Parts(blockSamples));
-    blocks[i].spills.resize(pipeline.Parts(blockSamples));
+    blocks[i].parts.resize(pipeline.Parts(blockSamples));
+    blocks[i].wide.resize(pipeline.Parts(blockSamples));
+    blocks[i].wideRoom.resize(pipeline.Parts(blockSamples));
   }
 
   std::uint64_t submitted = 0;
@@ -339,8 +331,7 @@ void WriteDocument(OutputSink& file, const ConversionParameters& parameters,
     inFlight.pop_front();
     pipeline.WaitFormatted(block, whatStopped);
     for (std::size_t part = 0; part < pipeline.Parts(block.count); ++part) {
-      const std::string_view text = pipeline.PartText(block, part);
-      file.Write(text.data(), text.size());
+      file.Write(block.parts[part].data(), block.parts[part].size());
     }
     written += block.count;
     ReportProgress(progress, written, total, whatStopped);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <locale>
+#include <memory>
 #include <vector>
 
 #include "ascii_grid_text.h"
@@ -110,6 +111,24 @@ TEST_F(AsciiGrid, HeaderRealsAreRoundedToSixDecimals) {
                 kHeaderTail);
 }
 
+// The cells' text, formatted into exactly the room MeasureCells asks for,
+// on the heap, so that a byte stored past it is reported by AddressSanitizer.
+template <typename Sample>
+std::string Cells(const std::vector<Sample>& samples, const CellFormat& format) {
+  const CellsRoom room = MeasureCells(samples.data(), samples.size(), format);
+  EXPECT_EQ(room.Cells, samples.size());
+  const auto buffer = std::make_unique<char[]>(std::max<std::size_t>(room.Bytes, 1));
+  char* end = FormatCells(buffer.get(), buffer.get() + room.Bytes, samples.data(),
+                          room.Cells, format);
+  return std::string(buffer.get(), end);
+}
+
+std::string SixDecimals(const std::vector<std::int32_t>& samples, std::int32_t divisor) {
+  CellFormat format;
+  format.Divisor = divisor;
+  return Cells(samples, format);
+}
+
 struct SampleCase {
   std::int32_t sample;
   std::int32_t divisor;
@@ -120,17 +139,15 @@ struct SampleCase {
 // to six decimals gives.
 void ExpectLikeDividingInFloatingPoint(const std::vector<std::int32_t>& samples,
                                        std::int32_t divisor) {
-  std::vector<char> out(samples.size() * kMaxSampleChars);
-  char* end = FormatSamples(out.data(), samples.data(), samples.size(), divisor);
   std::string expected;
   for (std::int32_t v : samples) expected += FormatFixedSix(static_cast<double>(v) / divisor) + "\t";
-  EXPECT_EQ(std::string(out.data(), end), expected) << "divisor " << divisor;
+  EXPECT_EQ(SixDecimals(samples, divisor), expected) << "divisor " << divisor;
 }
 
 // The integer fast path must agree with dividing in floating point and
 // rounding to six decimals, at every digit-count boundary and at the ends of
 // the 32-bit range.
-TEST(FormatSamples, EachSampleIsTheScaledValueAndATab) {
+TEST(SixDecimalCells, EachSampleIsTheScaledValueAndATab) {
   const std::int32_t lo = std::numeric_limits<std::int32_t>::min();
   const std::int32_t hi = std::numeric_limits<std::int32_t>::max();
   const SampleCase cases[] = {
@@ -148,9 +165,7 @@ TEST(FormatSamples, EachSampleIsTheScaledValueAndATab) {
       {5, 2, "2.500000\t"},              {lo, -1, "2147483648.000000\t"},
   };
   for (const auto& c : cases) {
-    char out[64];
-    char* end = FormatSamples(out, &c.sample, 1, c.divisor);
-    EXPECT_EQ(std::string(out, end), c.text) << c.sample << " / " << c.divisor;
+    EXPECT_EQ(SixDecimals({c.sample}, c.divisor), c.text) << c.sample << " / " << c.divisor;
   }
   for (std::int32_t divisor : {1, 10, 100, 1000}) {
     std::vector<std::int32_t> samples = {lo, lo + 1, hi, hi - 1};
@@ -166,7 +181,7 @@ TEST(FormatSamples, EachSampleIsTheScaledValueAndATab) {
 // it: every group value is tried, as the leading group (0 to 9999) and as a
 // lower one with its leading zeros (1 0000 to 1 9999), against every fraction
 // in turn, of either sign.
-TEST(FormatSamples, EveryDigitGroupAndFraction) {
+TEST(SixDecimalCells, EveryDigitGroupAndFraction) {
   for (std::int32_t divisor : {1, 10, 100, 1000}) {
     std::vector<std::int32_t> samples;
     for (std::int32_t group = 0; group < 10000; ++group) {
@@ -183,7 +198,7 @@ TEST(FormatSamples, EveryDigitGroupAndFraction) {
 // Any number of decimals: each cell is what printf("%.*f") prints for the
 // double quotient, fast path or not, at the digit boundaries, the ends of
 // the range and a spread of other values.
-TEST(FormatIntCells, EveryDecimalsCountPrintsLikePrintf) {
+TEST(IntCells, EveryDecimalsCountPrintsLikePrintf) {
   const std::int32_t lo = std::numeric_limits<std::int32_t>::min();
   const std::int32_t hi = std::numeric_limits<std::int32_t>::max();
   std::vector<std::int32_t> samples = {lo, lo + 1, hi, hi - 1, 0, 5, -5, 15, 25, 125, -125};
@@ -202,16 +217,14 @@ TEST(FormatIntCells, EveryDecimalsCountPrintsLikePrintf) {
       CellFormat format;
       format.Divisor = divisor;
       format.Decimals = decimals;
-      std::vector<char> out(samples.size() * MaxIntCellChars(format));
-      char* end = FormatIntCells(out.data(), samples.data(), samples.size(), format);
       std::string expected;
       for (std::int32_t v : samples) {
         char text[64];
         std::snprintf(text, sizeof text, "%.*f\t", decimals, static_cast<double>(v) / divisor);
         expected += text;
       }
-      ASSERT_EQ(std::string(out.data(), end), expected) << "divisor " << divisor << ", "
-                                                        << decimals << " decimals";
+      ASSERT_EQ(Cells(samples, format), expected) << "divisor " << divisor << ", " << decimals
+                                                  << " decimals";
     }
   }
 }
@@ -219,7 +232,7 @@ TEST(FormatIntCells, EveryDecimalsCountPrintsLikePrintf) {
 // Real cells likewise: printf's correctly rounded text of the double
 // quotient, ties to even included (0.125 at two decimals is 0.12), for
 // values from the tiniest to beyond the integer fast path.
-TEST(AppendRealCells, EveryDecimalsCountPrintsLikePrintf) {
+TEST(RealCells, EveryDecimalsCountPrintsLikePrintf) {
   std::vector<double> samples = {0.0, -0.0, 0.5, 1.5, 2.5, -2.5, 0.125, 0.375, 1e-7, -1e-7,
                                  5e-324, 0.1, 0.7, 12.5, 1e12 + 0.5, 9.999999e12, 1e13, 3.5e38,
                                  -1.7976931348623157e308, 123.456, 4294967295.0};
@@ -239,23 +252,39 @@ TEST(AppendRealCells, EveryDecimalsCountPrintsLikePrintf) {
       CellFormat format;
       format.Divisor = divisor;
       format.Decimals = decimals;
-      std::string out;
-      ASSERT_EQ(AppendRealCells(out, samples.data(), samples.size(), format), samples.size());
       std::string expected;
       for (double v : samples) {
         std::vector<char> text(400);
         std::snprintf(text.data(), text.size(), "%.*f\t", decimals, v / divisor);
         expected += text.data();
       }
-      ASSERT_EQ(out, expected) << "divisor " << divisor << ", " << decimals << " decimals";
+      ASSERT_EQ(Cells(samples, format), expected) << "divisor " << divisor << ", " << decimals
+                                                  << " decimals";
     }
   }
 }
 
+// Real cells can be written only up to the first infinite sample, which no
+// grid can show; NaN is no-data and counts.
+TEST(MeasureCells, RealCellsStopBeforeTheFirstInfiniteSample) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    std::vector<double> samples;
+    std::size_t cells;
+  } cases[] = {
+      {{}, 0}, {{kInf}, 0}, {{1.5, kNaN, -kInf, 2.0, kInf}, 2}, {{kNaN, 1e308, -0.0}, 3},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MeasureCells(c.samples.data(), c.samples.size(), CellFormat{}).Cells, c.cells)
+        << c.samples.size() << " samples";
+  }
+}
+
 // A no-data cell is its text whatever the text's length: around the room kept
-// for the widest number, around the real cells' 16 KB buffer and far beyond
-// it, first, last and side by side with numbers. A text written into a
-// buffer too small for it leaves the buffer, which AddressSanitizer reports.
+// for the widest number and far beyond it, first, last and side by side with
+// numbers. A text written into a buffer too small for it leaves the buffer,
+// which AddressSanitizer reports.
 TEST(NoDataCells, TextsOfAnyLengthAreWrittenWhole) {
   const std::size_t lengths[] = {1, 12, 25, 26, 329, 330, 8191, 16382, 16383, 16384, 16385, 16410,
                                  100000};
@@ -283,18 +312,10 @@ TEST(NoDataCells, TextsOfAnyLengthAreWrittenWhole) {
       std::string expectedInts;
       for (std::int32_t v : ints) expectedInts += cell(v == 7, v);
 
-      std::string out = "before\t";
-      ASSERT_EQ(AppendRealCells(out, reals.data(), reals.size(), format), reals.size());
-      EXPECT_EQ(out, "before\t" + expectedReals) << length << " characters, " << decimals
-                                                 << " decimals";
-      std::vector<char> room(ints.size() * MaxIntCellChars(format));
-      const char* end = FormatIntCells(room.data(), ints.data(), ints.size(), format);
-      EXPECT_EQ(std::string(room.data(), static_cast<std::size_t>(end - room.data())),
-                expectedInts) << length << " characters, " << decimals << " decimals";
-      std::string appended = "before\t";
-      AppendIntCells(appended, ints.data(), ints.size(), format);
-      EXPECT_EQ(appended, "before\t" + expectedInts) << length << " characters, " << decimals
+      EXPECT_EQ(Cells(reals, format), expectedReals) << length << " characters, " << decimals
                                                      << " decimals";
+      EXPECT_EQ(Cells(ints, format), expectedInts) << length << " characters, " << decimals
+                                                   << " decimals";
     }
   }
 }

@@ -62,11 +62,10 @@ std::string FileBytes(const std::vector<std::int32_t>& samples, SampleType type)
 std::string PlainDocument(const ConversionParameters& p, const std::vector<std::int32_t>& samples) {
   std::string text = FormatHeader(p.Frame.Columns, p.Frame.Lines, p.XllCorner, p.YllCorner,
                                   p.CellSize);
-  char buffer[kMaxSampleChars];
   for (std::int32_t i = 0; i < p.Frame.Lines; ++i) {
     for (std::int32_t j = 0; j < p.Frame.Columns; ++j) {
       const std::int32_t sample = samples[static_cast<std::size_t>(i) * p.Frame.Columns + j];
-      text.append(buffer, FormatSamples(buffer, &sample, 1, UnitDivisor(p.Unit)));
+      text += FormatFixedSix(static_cast<double>(sample) / UnitDivisor(p.Unit)) + "\t";
     }
     text += "\r\n";
   }
@@ -335,12 +334,12 @@ INSTANTIATE_TEST_SUITE_P(
                  LengthUnit::Centimetre, 6, -1e30, "-1e30", {1e300, -1e300, kNaN, -1e30, 0.125, 2.5, 1e-9, 7}},
         CellCase{"TheDefaultVoidAtTwoDecimalsKeepsItsText", SampleType::Float32, ByteOrder::Little, 0,
                  LengthUnit::Metre, 2, {}, {}, {kNaN, 1, 2, 3, 4, 5, 6, kNaN}},
-        // No-data texts longer than a real cell's buffer.
-        CellCase{"FloatsWithAVoidTextBeyondTheCellBuffer", SampleType::Float32, ByteOrder::Little, 0,
+        // No-data texts far longer than any number's room.
+        CellCase{"FloatsWithAVoidTextLongerThanAnyNumber", SampleType::Float32, ByteOrder::Little, 0,
                  LengthUnit::Metre, 6, {}, LongNoDataText(16400), {1.5, kNaN, 3, 4, 5, 6, 7, kNaN}},
-        CellCase{"UnsignedLongsWithAVoidTextBeyondTheCellBuffer", SampleType::UInt32, ByteOrder::Little,
+        CellCase{"UnsignedLongsWithAVoidTextLongerThanAnyNumber", SampleType::UInt32, ByteOrder::Little,
                  0, LengthUnit::Decimetre, 6, 0, LongNoDataText(40000), {0, 1, 2, 0, 0, 5, 6, 0}},
-        CellCase{"SignedLongsWithAVoidTextBeyondTheCellBuffer", SampleType::Int32, ByteOrder::Little, 0,
+        CellCase{"SignedLongsWithAVoidTextLongerThanAnyNumber", SampleType::Int32, ByteOrder::Little, 0,
                  LengthUnit::Centimetre, 3, 7, LongNoDataText(40000), {7, 1, 2, 7, 7, -5, 6, 7}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -75,44 +75,41 @@ class Cells {
   std::size_t at_ = 0;
 };
 
-void CheckIntCells(const CellFormat& format, const std::vector<std::int32_t>& samples) {
-  std::vector<std::string> numbers;  // empty for no-data cells
-  for (const std::int32_t v : samples) {
-    const bool noData = format.IntNoData && v == *format.IntNoData;
-    numbers.push_back(noData ? "" : Printf(format.Decimals, static_cast<double>(v) / format.Divisor));
+// The cells formatted into exactly the room MeasureCells asks for, on the
+// heap and left as it comes, so that a byte stored past it is reported; the
+// count of cells it allows must be `cells`.
+template <typename Sample>
+std::string Formatted(const std::vector<Sample>& samples, const CellFormat& format,
+                      std::size_t cells) {
+  const tarnelo::CellsRoom room = tarnelo::MeasureCells(samples.data(), samples.size(), format);
+  if (room.Cells != cells) {
+    std::fprintf(stderr, "MeasureCells allows %zu cells, expected %zu\n", room.Cells, cells);
+    std::abort();
   }
-  const auto expect = [&](Cells cells) {
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-      const bool noData = format.IntNoData && samples[i] == *format.IntNoData;
-      cells.Next(noData ? std::string_view(format.NoDataText) : std::string_view(numbers[i]));
-    }
-    cells.End();
-  };
-  // Exactly the room the contract asks for, on the heap and left as it
-  // comes, so that a byte stored past it is reported.
-  const std::size_t room = samples.size() * tarnelo::MaxIntCellChars(format);
-  const std::unique_ptr<char[]> buffer(new char[room == 0 ? 1 : room]);
-  const char* end = tarnelo::FormatIntCells(buffer.get(), samples.data(), samples.size(), format);
-  expect(Cells("FormatIntCells", format,
-               std::string_view(buffer.get(), static_cast<std::size_t>(end - buffer.get()))));
+  const std::unique_ptr<char[]> buffer(new char[room.Bytes == 0 ? 1 : room.Bytes]);
+  char* end = tarnelo::FormatCells(buffer.get(), buffer.get() + room.Bytes, samples.data(),
+                                   room.Cells, format);
+  return std::string(buffer.get(), end);
+}
 
-  std::string appended = "x";
-  tarnelo::AppendIntCells(appended, samples.data(), samples.size(), format);
-  if (appended[0] != 'x') Mismatch("AppendIntCells", format, appended, "x...");
-  expect(Cells("AppendIntCells", format, std::string_view(appended).substr(1)));
+void CheckIntCells(const CellFormat& format, const std::vector<std::int32_t>& samples) {
+  const std::string text = Formatted(samples, format, samples.size());
+  Cells cells("FormatCells", format, text);
+  for (const std::int32_t v : samples) {
+    if (format.IntNoData && v == *format.IntNoData) {
+      cells.Next(format.NoDataText);
+    } else {
+      cells.Next(Printf(format.Decimals, static_cast<double>(v) / format.Divisor));
+    }
+  }
+  cells.End();
 }
 
 void CheckRealCells(const CellFormat& format, const std::vector<double>& samples) {
-  std::string appended = "x";
-  const std::size_t done = tarnelo::AppendRealCells(appended, samples.data(), samples.size(), format);
   std::size_t finite = 0;
   while (finite < samples.size() && !std::isinf(samples[finite])) ++finite;
-  if (done != finite) {
-    std::fprintf(stderr, "AppendRealCells wrote %zu cells, expected %zu\n", done, finite);
-    std::abort();
-  }
-  if (appended[0] != 'x') Mismatch("AppendRealCells", format, appended, "x...");
-  Cells cells("AppendRealCells", format, std::string_view(appended).substr(1));
+  const std::string text = Formatted(samples, format, finite);
+  Cells cells("FormatCells", format, text);
   for (std::size_t i = 0; i < finite; ++i) {
     const double v = samples[i];
     if (std::isnan(v) || (format.RealNoData && v == *format.RealNoData)) {
@@ -147,8 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        ? kDivisors[divisor]
                        : in.ConsumeIntegralInRange<std::int32_t>(1, 2147483647);
 
-  // The no-data text: short and as given, or long (far beyond the real
-  // cells' 16 KB buffer) from a repeated piece.
+  // The no-data text: short and as given, or long (far beyond any number's
+  // room) from a repeated piece.
   std::string noDataText = in.ConsumeRandomLengthString(40);
   if (in.ConsumeBool() && !noDataText.empty()) {
     const std::size_t length = in.ConsumeIntegralInRange<std::size_t>(0, 70000);
