@@ -25,7 +25,7 @@ int RunCommandLine(const std::vector<std::string>& arguments, const Console& con
 
   std::vector<Job> jobs;
   try {
-    const std::vector<std::string> expanded = ExpandLongOptions(arguments, OptionNames());
+    const std::vector<std::string> expanded = ExpandLongOptions(arguments, OptionNames(app));
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(expanded.rbegin(), expanded.rend());
     app.parse(reversed);

@@ -260,16 +260,20 @@ void DeclareOptions(CLI::App& app, Options& o) {
       ->disable_flag_override();
 }
 
-std::vector<std::string> OptionNames() {
-  CLI::App app(kDescription, kProgram);
-  Options options;
-  DeclareOptions(app, options);
+std::vector<std::string> OptionNames(const CLI::App& app) {
   std::vector<std::string> names;
   for (const CLI::Option* option : app.get_options()) {
     for (const std::string& name : option->get_snames()) names.push_back("-" + name);
     for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
   }
   return names;
+}
+
+std::vector<std::string> OptionNames() {
+  CLI::App app(kDescription, kProgram);
+  Options options;
+  DeclareOptions(app, options);
+  return OptionNames(app);
 }
 
 }  // namespace tarnelo::cli

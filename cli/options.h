@@ -61,5 +61,7 @@ struct Options {
 // Declares every option on `app`, help and version included, parsing into
 // `options`.
 void DeclareOptions(CLI::App& app, Options& options);
+// The names of the options declared on `app` ("-o", "--output", ...).
+std::vector<std::string> OptionNames(const CLI::App& app);
 
 }  // namespace tarnelo::cli
