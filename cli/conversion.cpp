@@ -15,13 +15,12 @@ int Convert(Job& job, const Console& console, const ConversionProgress& progress
   SettleRawFacts(job, false);
   const ConversionParameters& p = job.parameters;
   if (const auto problem = GeoreferenceProblem(p)) {
-    throw UsageError(std::string(job.recentred ? "--recentre and --cellsize" : "--cellsize, --xll and --yll") +
-                     " for " + DescribeFile(p.InputPath) + ": " + *problem);
+    throw UsageError(job.CornerOptions() + " for " + DescribeFile(p.InputPath) + ": " + *problem);
   }
   if (job.recentred) {
     console.Err << kProgram << ": re-centred lower-left corner: xllcorner "
-                << FormatFixedSix(p.XllCorner) << ", yllcorner " << FormatFixedSix(p.YllCorner)
-                << "\n";
+                << FormatHeaderNumber(p.XllCorner) << ", yllcorner "
+                << FormatHeaderNumber(p.YllCorner) << "\n";
   }
   // The ".prj" is ready before the grid is written and replaces the old one
   // only after it: a failed run leaves neither. Once the grid is in place the

@@ -39,7 +39,10 @@ void CheckCommon(const Options& o) {
   }
   if (!several && !o.output && !o.outputDir) throw UsageError("--output is required");
   if (!o.unit) throw UsageError("--unit is required: m, dm, cm or mm");
-  if (!o.cellSize) throw UsageError("--cellsize is required: the cell size in metres, above 0");
+  if (!o.cellSize) {
+    throw UsageError(
+        "--cellsize is required: the cell size in the coordinate system's units, above 0");
+  }
   if (o.outputDir && o.inputs.size() == 1 && o.inputs[0] == "-") {
     throw UsageError("- (standard input) has no name for an output in a folder; give --output");
   }
@@ -77,6 +80,8 @@ Job Settle(const Options& o, const std::string& input, const std::optional<std::
   if (o.cellSize) p.CellSize = *o.cellSize;
   if (o.xll) p.XllCorner = *o.xll;
   if (o.yll) p.YllCorner = *o.yll;
+  job.xllCenter = o.xllCenter;
+  job.yllCenter = o.yllCenter;
 
   RawFileRequest& given = job.given;
   if (o.lines) given.Frame = FrameSize{*o.lines, *o.columns};
@@ -154,6 +159,12 @@ void RefuseOutputsOverInputs(const std::vector<Job>& jobs, const Options& o) {
 
 }  // namespace
 
+std::string Job::CornerOptions() const {
+  if (recentred) return "--recentre and --cellsize";
+  return std::string("--cellsize, ") + (xllCenter ? "--xllcenter" : "--xll") + " and " +
+         (yllCenter ? "--yllcenter" : "--yll");
+}
+
 std::string Job::FrameSource() const {
   if (FrameGiven()) return "--lines and --columns";
   return "frame-size file " + DescribeFile(raw.FrameSizePath);
@@ -226,6 +237,9 @@ bool SettleRawFacts(Job& job, bool info) {
                      Quoted(p.FrameSizePath) + " cannot be opened; give --lines and --columns");
   }
   p.Frame = raw.Frame->Value;
+  // A centre lies half a cell inside the corner the header names.
+  if (job.xllCenter) p.XllCorner = *job.xllCenter - p.CellSize / 2;
+  if (job.yllCenter) p.YllCorner = *job.yllCenter - p.CellSize / 2;
   if (job.recentred) {
     RecentreExtent(*job.recentred, p.Frame.Lines, p.Frame.Columns);
     p.SetGeoreference(*job.recentred);

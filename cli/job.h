@@ -26,9 +26,13 @@ struct Job {
   ConversionParameters parameters;
   bool writeFrameSizeFile = false;
   std::optional<GeoreferenceRecord> recentred;
+  std::optional<double> xllCenter;  // of the lower-left cell, once the cell size is known
+  std::optional<double> yllCenter;
   std::optional<std::string> projection;  // ESRI WKT for the ".prj"
 
   bool FrameGiven() const { return raw.Frame && raw.Frame->Source == FactSource::Option; }
+  // The options that placed the grid: "--cellsize, --xll and --yll", ...
+  std::string CornerOptions() const;
   // "--lines and --columns", or "frame-size file "<path>"".
   std::string FrameSource() const;
 };

@@ -220,8 +220,9 @@ void DeclareOptions(CLI::App& app, Options& o) {
                            return problem;
                          });
   AddParsed<double>(app, "--cellsize", o.cellSize,
-                    "cell size in metres, above 0 (required unless --info)", "X",
-                    [](const std::string& t, double& size) {
+                    "cell size in the coordinate system's units (metres, or degrees for "
+                    "geographic data), above 0 (required unless --info)",
+                    "X", [](const std::string& t, double& size) {
                       if (std::string problem = Number(t, size); !problem.empty()) return problem;
                       return size > 0 ? std::string() : t + " is not above 0";
                     });
@@ -234,15 +235,31 @@ void DeclareOptions(CLI::App& app, Options& o) {
                    decimals = *value;
                    return std::string();
                  });
-  auto* xll = AddParsed<double>(app, "--xll", o.xll, "lower-left corner x (default 0)", "X", Number);
-  auto* yll = AddParsed<double>(app, "--yll", o.yll, "lower-left corner y (default 0)", "Y", Number);
+  auto* xll = AddParsed<double>(app, "--xll", o.xll,
+                                "lower-left corner x, in the cell size's units (default 0)", "X",
+                                Number);
+  auto* yll = AddParsed<double>(app, "--yll", o.yll,
+                                "lower-left corner y, in the cell size's units (default 0)", "Y",
+                                Number);
+  auto* xllCenter = AddParsed<double>(
+      app, "--xllcenter", o.xllCenter,
+      "x of the lower-left cell's centre, in place of --xll (the corner is half a cell west)",
+      "X", Number);
+  auto* yllCenter = AddParsed<double>(
+      app, "--yllcenter", o.yllCenter,
+      "y of the lower-left cell's centre, in place of --yll (the corner is half a cell south)",
+      "Y", Number);
+  xllCenter->excludes(xll);
+  yllCenter->excludes(yll);
   AddParsed<std::array<double, 4>>(
       app, "--recentre", o.recentre,
       "re-centre that extent on the frame (frame size times cell size around its "
       "centre) and use the new lower-left corner, which is printed on standard error",
       "XMIN,XMAX,YMIN,YMAX", Extent)
       ->excludes(xll)
-      ->excludes(yll);
+      ->excludes(yll)
+      ->excludes(xllCenter)
+      ->excludes(yllCenter);
   app.add_option("--srs", o.srs,
                  "coordinate system of the grid (EPSG:25830, a PROJ string, WKT): written as "
                  "ESRI WKT to the output's name with \".prj\" in place of \".asc\"")

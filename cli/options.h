@@ -51,6 +51,8 @@ struct Options {
   std::optional<int> decimals;
   std::optional<double> xll;
   std::optional<double> yll;
+  std::optional<double> xllCenter;  // the lower-left cell's centre instead of its corner
+  std::optional<double> yllCenter;
   std::optional<std::array<double, 4>> recentre;  // XMIN, XMAX, YMIN, YMAX
   std::optional<std::string> srs;
   bool info = false;

@@ -365,13 +365,23 @@ std::string FormatFixedSix(double value) {
   return std::string(buffer, result.ptr);
 }
 
+std::string FormatHeaderNumber(double value) {
+  std::string text = FormatFixedSix(value);
+  if (!std::isfinite(value) || TextToReal(text) == value) return text;
+  // The shortest fixed text of a finite double is at most 309 digits, a
+  // sign, a point and 1074 decimals.
+  char buffer[1100];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  return std::string(buffer, result.ptr);
+}
+
 std::string FormatHeader(std::int32_t columns, std::int32_t lines, double xll, double yll,
                          double cellsize, const std::string& noDataText) {
   return "ncols " + IntToStr(columns) + "\r\n" +
          "nrows " + IntToStr(lines) + "\r\n" +
-         "xllcorner " + FormatFixedSix(xll) + "\r\n" +
-         "yllcorner " + FormatFixedSix(yll) + "\r\n" +
-         "cellsize " + FormatFixedSix(cellsize) + "\r\n" +
+         "xllcorner " + FormatHeaderNumber(xll) + "\r\n" +
+         "yllcorner " + FormatHeaderNumber(yll) + "\r\n" +
+         "cellsize " + FormatHeaderNumber(cellsize) + "\r\n" +
          "nodata_value " + noDataText + "\r\n";
 }
 

@@ -13,6 +13,12 @@ namespace tarnelo {
 // Fixed notation with exactly six decimals, correctly rounded.
 std::string FormatFixedSix(double value);
 
+// A header number (corner, cell size): six decimals when that text reads
+// back as the value, otherwise the shortest fixed text that does. Readers of
+// the format expect no exponent, and a geographic cell size such as 1/1200
+// degree cut to six decimals would misplace a tile's far edge by cells.
+std::string FormatHeaderNumber(double value);
+
 // The no-data value's text in the header when none is declared.
 inline constexpr char kDefaultNoDataText[] = "-9999.9999";
 inline constexpr double kDefaultNoDataValue = -9999.9999;

@@ -135,6 +135,15 @@ INSTANTIATE_TEST_SUITE_P(
                      {"-u", "cm", "--cellsize", "30", "--xll", "500", "--yll", "200", "-o", "@upper"},
                      "upper.asc",
                      kHeader + "123.450000\t-0.500000\t0.000000\t\r\n0.010000\t0.020000\t0.030000\t\r\n"},
+        // Degrees: a cell size six decimals would cut, and a corner given
+        // as the centre of the lower-left cell, half a cell away.
+        DocumentCase{"GeographicCellsFromTheirCentre", "tile_m2.raw", UInt16s({1, 2, 3, 4}), nullptr,
+                     {"--lines", "2", "--columns", "2", "-u", "m", "--cellsize", "0.000833333333333333",
+                      "--xllcenter", "6", "--yllcenter", "45", "-o", "@tile"},
+                     "tile.asc",
+                     "ncols 2\r\nnrows 2\r\nxllcorner 5.999583333333334\r\nyllcorner "
+                     "44.999583333333334\r\ncellsize 0.000833333333333333\r\nnodata_value -9999.9999\r\n"
+                     "1.000000\t2.000000\t\r\n3.000000\t4.000000\t\r\n"},
         // The name says 4 bytes; the option counts.
         DocumentCase{"WidthFromTheOption", "any_m4.raw", UInt16s({1, 2, 3, 4}), "1 4",
                      {"--bytes", "2", "-qu", "m", "--cellsize=30", "-o", "@out"}, "out.asc",
@@ -245,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"NoOutput", {"-u", "cm", "--cellsize", "30", "@site_m4.raw"}, 2, "--output is required"},
         RefusalCase{"NoUnit", {"-o", "@result", "--cellsize", "30", "@site_m4.raw"}, 2, "--unit is required"},
         RefusalCase{"NoCellSize", {"-u", "cm", "-o", "@result", "@site_m4.raw"}, 2,
-                    "--cellsize is required: the cell size in metres, above 0"},
+                    "--cellsize is required: the cell size in the coordinate system's units, above 0"},
         RefusalCase{"UnknownUnit", {"-u", "km", "--cellsize", "30", "-o", "@result", "@site_m4.raw"}, 2,
                     "--unit: \"km\" is not a unit; use m, dm, cm or mm"},
         RefusalCase{"ZeroCellSize", With({"--cellsize", "0"}), 2, "--cellsize: 0 is not above 0"},
@@ -354,6 +363,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"TypeNotTold", With({}, "@site.raw"), 2, "--type is required: the name \""},
         RefusalCase{"RecentreWithCorner", With({"--recentre", "0,1,0,1", "--xll", "5"}), 2,
                     "excludes"},
+        RefusalCase{"CentreWithCorner", With({"--xllcenter", "0.5", "--xll", "5"}), 2,
+                    "--xll excludes --xllcenter"},
+        RefusalCase{"RecentreWithCentre", With({"--recentre", "0,1,0,1", "--yllcenter", "5"}), 2,
+                    "--yllcenter excludes --recentre"},
+        RefusalCase{"FarCornerFromTheCentreBeyondNumbers",
+                    {"-u", "cm", "--cellsize", "1e308", "--xllcenter", "1e308", "-o", "@result",
+                     "@site_m4.raw"},
+                    2, "--cellsize, --xllcenter and --yll for \""},
         RefusalCase{"RecentreThreeNumbers", With({"--recentre", "0,1,0"}), 2,
                     "--recentre: \"0,1,0\" is not four numbers XMIN,XMAX,YMIN,YMAX"},
         RefusalCase{"RecentreFiveNumbers", With({"--recentre", "0,1,0,1,2"}), 2, "is not four numbers"},
@@ -794,7 +811,7 @@ TEST_F(CommandLine, HelpAndVersion) {
   for (const char* option :
        {"--output", "-o,", "--unit", "-u,", "--lines", "--columns", "--type", "-t,", "--bytes",
         "--byte-order", "--skip", "--nodata ", "--nodata-value", "--cellsize", "--decimals", "--xll",
-        "--yll", "--recentre", "--srs", "--info", "--quiet", "-q,", "--help", "-h,", "--version",
+        "--yll", "--xllcenter", "--yllcenter", "degrees for geographic data", "--recentre", "--srs", "--info", "--quiet", "-q,", "--help", "-h,", "--version",
         "Example:", "tarnelo-convert -u cm"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }

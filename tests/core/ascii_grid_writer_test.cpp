@@ -15,6 +15,7 @@
 #include "ascii_grid_text.h"
 #include "conversion_state.h"
 #include "errors.h"
+#include "number_text.h"
 #include "support/temp_dir.h"
 
 namespace tarnelo {
@@ -102,13 +103,44 @@ TEST_F(AsciiGrid, EmptyFrames) {
                         "cellsize 0.000000\r\n") + kHeaderTail + "\r\n\r\n\r\n");
 }
 
-TEST_F(AsciiGrid, HeaderRealsAreRoundedToSixDecimals) {
+TEST_F(AsciiGrid, HeaderRealsAreWrittenAtSixDecimalsWhereThoseReadBack) {
   SetGrid({}, 0);
   state.ScaleDivisor = LengthUnit::Metre;
   EXPECT_EQ(Write(-505015.25, 2003000.0000004, 1e20),
             std::string("ncols 0\r\nnrows 0\r\nxllcorner -505015.250000\r\n"
-                        "yllcorner 2003000.000000\r\ncellsize 100000000000000000000.000000\r\n") +
+                        "yllcorner 2003000.0000004\r\ncellsize 100000000000000000000.000000\r\n") +
                 kHeaderTail);
+}
+
+// Six decimals wherever they read back as the number, so every grid written
+// before keeps its bytes; otherwise the shortest fixed text that reads back,
+// never an exponent.
+TEST(HeaderNumbers, ReadBackExactly) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {30, "30.000000"},
+      {-505015.25, "-505015.250000"},
+      {0.5, "0.500000"},
+      {-0.0, "-0.000000"},
+      {1e20, "100000000000000000000.000000"},
+      {0.000833333333333333, "0.000833333333333333"},
+      {1.0 / 1200, "0.0008333333333333334"},
+      {1.0 / 3600, "0.0002777777777777778"},
+      {5.9995833333333333, "5.999583333333334"},
+      {1e-7, "0.0000001"},
+      {-44.99958333333333, "-44.99958333333333"},
+      {5e-324, nullptr},  // 1074 decimals, checked by reading back
+  };
+  for (const auto& c : cases) {
+    const std::string text = FormatHeaderNumber(c.value);
+    if (c.text) {
+      EXPECT_EQ(text, c.text);
+    }
+    EXPECT_EQ(TextToReal(text), c.value) << text;
+    EXPECT_EQ(text.find_first_of("eE"), std::string::npos) << text;
+  }
 }
 
 // The cells' text, formatted into exactly the room MeasureCells asks for,
