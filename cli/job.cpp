@@ -37,14 +37,11 @@ void CheckCommon(const Options& o) {
     throw UsageError("--output-dir is required with several INPUTs (" +
                      std::to_string(o.inputs.size()) + " given)");
   }
-  if (!several && !o.output && !o.outputDir) throw UsageError("--output is required");
-  if (!o.unit) throw UsageError("--unit is required: m, dm, cm or mm");
-  if (!o.cellSize) {
-    throw UsageError(
-        "--cellsize is required: the cell size in the coordinate system's units, above 0");
-  }
   if (o.outputDir && o.inputs.size() == 1 && o.inputs[0] == "-") {
     throw UsageError("- (standard input) has no name for an output in a folder; give --output");
+  }
+  if (!o.output && !o.outputDir && o.inputs.size() == 1 && o.inputs[0] == "-") {
+    throw UsageError("- (standard input) has no name to write a grid beside; give --output");
   }
   if (o.output && *o.output == "-" && o.srs) {
     throw UsageError("--srs writes a \".prj\" beside the output file, and -o - has none");
@@ -57,7 +54,17 @@ void CheckCommon(const Options& o) {
   }
 }
 
-Job Settle(const Options& o, const std::string& input, const std::optional<std::string>& projection) {
+// The ESRI WKT of a coordinate system, made once for every input that has it.
+using Projections = std::map<std::string, std::string>;
+
+const std::string& ProjectionOf(const std::string& system, Projections& made) {
+  auto found = made.find(system);
+  if (found == made.end()) found = made.emplace(system, EsriWkt(system)).first;
+  return found->second;
+}
+
+Job Settle(const Options& o, const std::string& input, const std::optional<std::string>& projection,
+           Projections& projections) {
   Job job;
   ConversionParameters& p = job.parameters;
   const bool fromStandardInput = input == "-";
@@ -68,11 +75,18 @@ Job Settle(const Options& o, const std::string& input, const std::optional<std::
     p.ToStandardOutput = true;
   } else if (o.output) {
     p.OutputPath = OutputNameFromOption(*o.output);
-  } else if (o.outputDir) {
+  } else {
+    // Into the folder given, or beside the input, named like it.
+    const std::filesystem::path folder =
+        o.outputDir ? PathFromUtf8(*o.outputDir) : PathFromUtf8(input).parent_path();
     const std::string name = Utf8FromPath(PathFromUtf8(input).filename());
-    p.OutputPath =
-        Utf8FromPath(PathFromUtf8(*o.outputDir) / PathFromUtf8(ChangeFileExt(name, ".asc")));
+    p.OutputPath = Utf8FromPath(folder / PathFromUtf8(ChangeFileExt(name, ".asc")));
   }
+  job.unitGiven = o.unit.has_value();
+  job.decimalsGiven = o.decimals.has_value();
+  job.cellSizeGiven = o.cellSize.has_value();
+  job.xllGiven = o.xll.has_value() || o.xllCenter.has_value();
+  job.yllGiven = o.yll.has_value() || o.yllCenter.has_value();
   if (o.unit) p.Unit = *o.unit;
   p.SyncToDisk = !o.noSync;
   if (o.noDataValue) p.NoDataValue = *o.noDataValue;
@@ -93,7 +107,21 @@ Job Settle(const Options& o, const std::string& input, const std::optional<std::
   // input's turn, not to the whole run.
   RawFileRequest firstLook = given;
   firstLook.FrameFromFile = false;
-  job.raw = DescribeRawFile(p.InputPath, firstLook, FrameSizeFileAbsence::OnlyWhenMissing);
+  try {
+    job.raw = DescribeRawFile(p.InputPath, firstLook, FrameSizeFileAbsence::OnlyWhenMissing);
+  } catch (const ConversionError&) {
+    // A tile of a size no tile has: its fault, at its turn.
+    job.rawError = std::current_exception();
+    job.rawResolved = true;
+    return job;
+  }
+  if (!o.info) {
+    if (!o.unit && !job.raw.Unit) throw UsageError("--unit is required: m, dm, cm or mm");
+    if (!o.cellSize && !job.raw.Placement) {
+      throw UsageError(
+          "--cellsize is required: the cell size in the coordinate system's units, above 0");
+    }
+  }
   if (!job.raw.Type && !(o.info && !fromStandardInput)) {
     throw TypeRequired(fromStandardInput ? std::string("-") : p.InputPath);
   }
@@ -117,8 +145,7 @@ Job Settle(const Options& o, const std::string& input, const std::optional<std::
   }
 
   if (o.recentre) {
-    GeoreferenceRecord record;
-    record.PixelSize = p.CellSize;
+    GeoreferenceRecord record;  // its cell size once settled
     record.XMin = (*o.recentre)[0];
     record.XMax = (*o.recentre)[1];
     record.YMin = (*o.recentre)[2];
@@ -126,6 +153,14 @@ Job Settle(const Options& o, const std::string& input, const std::optional<std::
     job.recentred = record;  // completed once the frame size is known
   }
   job.projection = projection;
+  // A coordinate system the file carries goes beside its grid too.
+  if (!projection && job.raw.CoordinateSystem && !p.ToStandardOutput) {
+    try {
+      job.projection = ProjectionOf(job.raw.CoordinateSystem->Value, projections);
+    } catch (const ConversionError&) {
+      job.rawError = std::current_exception();
+    }
+  }
   return job;
 }
 
@@ -139,7 +174,8 @@ void RefuseOutputsOverInputs(const std::vector<Job>& jobs, const Options& o) {
     if (job.FrameGiven()) continue;
     if (const auto id = IdentityOf(p.FrameSizePath)) inputs.emplace(*id, p.FrameSizePath);
   }
-  const std::string gridOption = o.outputDir ? "--output-dir" : "--output";
+  // Without either option the grid goes beside its input.
+  const std::string gridOption = o.outputDir ? "--output-dir" : o.output ? "--output" : "";
   for (const Job& job : jobs) {
     const ConversionParameters& p = job.parameters;
     if (p.OutputPath.empty()) continue;
@@ -150,9 +186,10 @@ void RefuseOutputsOverInputs(const std::vector<Job>& jobs, const Options& o) {
       const auto id = IdentityOf(path);
       const auto input = id ? inputs.find(*id) : inputs.end();
       if (input == inputs.end()) continue;
-      throw UsageError(option + ": " + Quoted(path) + " would replace the input file" +
+      throw UsageError((option.empty() ? std::string() : option + ": ") + Quoted(path) +
+                       " would replace the input file" +
                        (input->second == path ? std::string() : " " + Quoted(input->second)) +
-                       "; choose another name");
+                       (option.empty() ? "; give --output" : "; choose another name"));
     }
   }
 }
@@ -167,6 +204,7 @@ std::string Job::CornerOptions() const {
 
 std::string Job::FrameSource() const {
   if (FrameGiven()) return "--lines and --columns";
+  if (raw.Frame && raw.Frame->Source == FactSource::SrtmTile) return "the file size (SRTM tile)";
   return "frame-size file " + DescribeFile(raw.FrameSizePath);
 }
 
@@ -193,7 +231,8 @@ std::vector<Job> SettleJobs(const Options& o) {
     }
   }
   std::vector<Job> jobs;
-  for (const std::string& input : o.inputs) jobs.push_back(Settle(o, input, projection));
+  Projections projections;
+  for (const std::string& input : o.inputs) jobs.push_back(Settle(o, input, projection, projections));
   // Two inputs must not write one output, whatever runs first.
   std::vector<std::string> outputs;
   for (const Job& job : jobs) {
@@ -237,10 +276,22 @@ bool SettleRawFacts(Job& job, bool info) {
                      Quoted(p.FrameSizePath) + " cannot be opened; give --lines and --columns");
   }
   p.Frame = raw.Frame->Value;
+  if (raw.Unit && !job.unitGiven) p.Unit = raw.Unit->Value;
+  // Integer samples in their own unit are whole numbers of it.
+  if (raw.Unit && p.Unit == raw.Unit->Value && !job.decimalsGiven && !IsFloat(p.Type)) {
+    p.Decimals = 0;
+  }
+  if (raw.Placement) {
+    const GridPlacement& placement = raw.Placement->Value;
+    if (!job.cellSizeGiven) p.CellSize = placement.CellSize;
+    if (!job.xllGiven) p.XllCorner = placement.XllCorner;
+    if (!job.yllGiven) p.YllCorner = placement.YllCorner;
+  }
   // A centre lies half a cell inside the corner the header names.
   if (job.xllCenter) p.XllCorner = *job.xllCenter - p.CellSize / 2;
   if (job.yllCenter) p.YllCorner = *job.yllCenter - p.CellSize / 2;
   if (job.recentred) {
+    job.recentred->PixelSize = p.CellSize;
     RecentreExtent(*job.recentred, p.Frame.Lines, p.Frame.Columns);
     p.SetGeoreference(*job.recentred);
   }

@@ -26,6 +26,12 @@ struct Job {
   ConversionParameters parameters;
   bool writeFrameSizeFile = false;
   std::optional<GeoreferenceRecord> recentred;
+  // What the options gave, which wins over what the file tells of itself.
+  bool unitGiven = false;
+  bool decimalsGiven = false;
+  bool cellSizeGiven = false;
+  bool xllGiven = false;
+  bool yllGiven = false;
   std::optional<double> xllCenter;  // of the lower-left cell, once the cell size is known
   std::optional<double> yllCenter;
   std::optional<std::string> projection;  // ESRI WKT for the ".prj"

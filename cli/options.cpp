@@ -121,7 +121,8 @@ void DeclareOptions(CLI::App& app, Options& o) {
   app.add_option("INPUT", o.inputs, "the raw DEMs; - reads one from standard input")->required();
   auto* output = app.add_option("-o,--output", o.output,
                                 "output file with one INPUT; \".asc\" is appended unless NAME "
-                                "already ends in \".asc\"; - writes to standard output")
+                                "already ends in \".asc\"; - writes to standard output "
+                                "(default: beside INPUT, named like it)")
                      ->type_name("NAME")
                      ->check(Check("NAME", [](const std::string& t) {
                        return t.empty() ? std::string("the name is empty") : std::string();
@@ -145,7 +146,7 @@ void DeclareOptions(CLI::App& app, Options& o) {
                  });
   AddParsed<LengthUnit>(app, "-u,--unit", o.unit,
                         "unit of the stored values: m, dm, cm or mm (divisor 1, 10, 100, 1000) "
-                        "(required unless --info)",
+                        "(required unless --info or the file describes itself)",
                         "UNIT", [](const std::string& t, LengthUnit& unit) {
                           const auto value = UnitFromName(t);
                           if (!value) return Quoted(t) + " is not a unit; use m, dm, cm or mm";
@@ -221,7 +222,8 @@ void DeclareOptions(CLI::App& app, Options& o) {
                          });
   AddParsed<double>(app, "--cellsize", o.cellSize,
                     "cell size in the coordinate system's units (metres, or degrees for "
-                    "geographic data), above 0 (required unless --info)",
+                    "geographic data), above 0 (required unless --info or the file describes "
+                    "itself)",
                     "X", [](const std::string& t, double& size) {
                       if (std::string problem = Number(t, size); !problem.empty()) return problem;
                       return size > 0 ? std::string() : t + " is not above 0";

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "ascii_grid_text.h"
 #include "errors.h"
 #include "input_file.h"
 #include "json_text.h"
@@ -31,9 +32,17 @@ std::string JsonSample(const std::optional<double>& value, SampleType type) {
 
 bool TypeKnown(const RawFileReport& report) { return report.job->raw.Type.has_value(); }
 
+// " (from <source>)".
+std::string From(FactSource source) { return std::string(" (from ") + FactSourceName(source) + ")"; }
+
 // Where each fact came from, as JSON members.
 std::string JsonSources(const RawDescription& raw) {
   std::string json = "\"sources\":{";
+  if (raw.Placement) json += "\"georeference\":" + JsonText(FactSourceName(raw.Placement->Source)) + ",";
+  if (raw.CoordinateSystem) {
+    json += "\"coordinate_system\":" + JsonText(FactSourceName(raw.CoordinateSystem->Source)) + ",";
+  }
+  if (raw.Unit) json += "\"unit\":" + JsonText(FactSourceName(raw.Unit->Source)) + ",";
   if (raw.Frame) json += "\"frame\":" + JsonText(FactSourceName(raw.Frame->Source)) + ",";
   if (raw.Type) json += "\"type\":" + JsonText(FactSourceName(raw.Type->Source)) + ",";
   json += "\"byte_order\":" + JsonText(FactSourceName(raw.Order.Source)) +
@@ -105,6 +114,25 @@ void TellFacts(const RawFileReport& report, std::ostream& out) {
       << (report.size < 0 ? std::string("unknown (not a regular file)")
                           : CountText(static_cast<std::uint64_t>(report.size), "byte"))
       << "\n";
+  // What a file that describes itself tells besides.
+  const RawDescription& raw = job.raw;
+  if (raw.Kind.empty()) return;
+  out << "described as: " << raw.Kind << "\n";
+  if (raw.NoData) {
+    out << "no-data sample: " << SampleText(raw.NoData->Value, p.Type) << From(raw.NoData->Source)
+        << "\n";
+  }
+  if (raw.Unit) out << "unit: " << UnitName(raw.Unit->Value) << From(raw.Unit->Source) << "\n";
+  if (raw.Placement) {
+    const GridPlacement& placement = raw.Placement->Value;
+    out << "georeference: lower-left corner " << FormatHeaderNumber(placement.XllCorner) << ", "
+        << FormatHeaderNumber(placement.YllCorner) << ", cell size "
+        << FormatHeaderNumber(placement.CellSize) << From(raw.Placement->Source) << "\n";
+  }
+  if (raw.CoordinateSystem) {
+    out << "coordinate system: " << raw.CoordinateSystem->Value
+        << From(raw.CoordinateSystem->Source) << "\n";
+  }
 }
 
 void TellStatistics(const RawFileReport& report, std::ostream& out) {
@@ -151,9 +179,18 @@ void TellJson(const RawFileReport& report, std::ostream& out) {
           ",\"actual_bytes\":" + (report.size < 0 ? std::string("null") : std::to_string(report.size)) +
           ",\"no_data\":" + std::to_string(statistics.NoData) +
           ",\"minimum\":" + JsonSample(statistics.Minimum, p.Type) +
-          ",\"maximum\":" + JsonSample(statistics.Maximum, p.Type) + "," + JsonSources(job.raw) +
-          "}";
-  out << json << "\n";
+          ",\"maximum\":" + JsonSample(statistics.Maximum, p.Type);
+  const RawDescription& raw = job.raw;
+  if (!raw.Kind.empty()) json += ",\"described_as\":" + JsonText(raw.Kind);
+  if (raw.Placement) {
+    const GridPlacement& placement = raw.Placement->Value;
+    json += ",\"georeference\":{\"xllcorner\":" + FormatHeaderNumber(placement.XllCorner) +
+            ",\"yllcorner\":" + FormatHeaderNumber(placement.YllCorner) +
+            ",\"cellsize\":" + FormatHeaderNumber(placement.CellSize) + "}";
+  }
+  if (raw.CoordinateSystem) json += ",\"coordinate_system\":" + JsonText(raw.CoordinateSystem->Value);
+  if (raw.Unit) json += ",\"unit\":" + JsonText(UnitName(raw.Unit->Value));
+  out << json << ',' << JsonSources(raw) << "}\n";
 }
 
 }  // namespace tarnelo::cli

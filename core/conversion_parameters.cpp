@@ -20,6 +20,16 @@ std::int32_t UnitDivisor(LengthUnit unit) {
   return 1;
 }
 
+const char* UnitName(LengthUnit unit) {
+  switch (unit) {
+    case LengthUnit::Metre: return "m";
+    case LengthUnit::Decimetre: return "dm";
+    case LengthUnit::Centimetre: return "cm";
+    case LengthUnit::Millimetre: return "mm";
+  }
+  return "m";
+}
+
 std::optional<LengthUnit> UnitFromName(std::string_view name) {
   if (name == "m") return LengthUnit::Metre;
   if (name == "dm") return LengthUnit::Decimetre;

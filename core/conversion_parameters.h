@@ -21,6 +21,8 @@ enum class LengthUnit { Metre, Decimetre, Centimetre, Millimetre };
 std::int32_t UnitDivisor(LengthUnit unit);
 // "m", "dm", "cm" or "mm"; nothing for any other text.
 std::optional<LengthUnit> UnitFromName(std::string_view name);
+// The unit's name as UnitFromName reads it.
+const char* UnitName(LengthUnit unit);
 
 // The Save dialog's name with ".asc" always appended ("result.asc" gives
 // "result.asc.asc"), as the desktop program has always done.

@@ -13,6 +13,7 @@ RawDescription ConversionState::DescribeInput(std::optional<SampleType> filterTy
   given.Speaker = FactSource::Dialog;
   given.Type = filterType;
   given.TypeFromName = false;
+  given.SelfDescription = false;
   RawDescription description =
       DescribeRawFile(InputPath, given, FrameSizeFileAbsence::OnAnyOpenFailure);
   SidecarFileName = description.FrameSizePath;

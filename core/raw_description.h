@@ -1,13 +1,16 @@
 // What a raw file is, resolved once for both front ends: its frame, sample
-// type, byte order, header bytes and no-data sample, each with where it came
-// from. The user's word (an option, a dialog) counts first; then what lies
-// beside the file (its frame-size file) and its name.
+// type, byte order, header bytes and no-data sample, and where known its
+// place on the earth, coordinate system and unit, each with where it came
+// from. The user's word (an option, a dialog) counts first; then what the
+// file tells of itself (an SRTM tile's name and size), then what lies beside
+// it (its frame-size file) and its name.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "conversion_parameters.h"
 #include "frame_size_file.h"
 #include "raw_samples.h"
 
@@ -20,9 +23,11 @@ enum class FactSource {
   Dialog,         // the desktop program's dialogs (the Open filter among them)
   FrameSizeFile,  // the ".txt" beside the raw file
   FileName,       // an ending of the file's name
+  SrtmTile,       // an SRTM tile's name and size
 };
 
-// "default", "option", "dialog", "frame-size file", "file name".
+// "default", "option", "dialog", "frame-size file", "file name",
+// "SRTM tile name and size".
 const char* FactSourceName(FactSource source);
 
 template <typename T>
@@ -46,16 +51,31 @@ struct RawFileRequest {
   std::optional<ByteOrder> Order;
   std::optional<std::uint64_t> Skip;
   std::optional<double> NoData;  // the sample value that means no data
+  // Whether what a file tells of itself (a tile's name and size) counts.
+  // The desktop program reads every file as a bare raw file so far.
+  bool SelfDescription = true;
+};
+
+// Where the grid lies: its lower-left corner and square cells, in the
+// coordinate system's units.
+struct GridPlacement {
+  double XllCorner = 0;
+  double YllCorner = 0;
+  double CellSize = 0;
 };
 
 struct RawDescription {
   std::string Path;
+  std::string Kind;  // what described it ("SRTM tile"); empty for a bare raw file
   std::string FrameSizePath;  // FrameSizeFileName(Path)
   std::optional<Fact<FrameSize>> Frame;   // none: ask, or give up
   std::optional<Fact<SampleType>> Type;   // none: ask, or give up
   Fact<ByteOrder> Order{ByteOrder::Little};
   Fact<std::uint64_t> Skip{0};
   std::optional<Fact<double>> NoData;
+  std::optional<Fact<GridPlacement>> Placement;
+  std::optional<Fact<std::string>> CoordinateSystem;  // as PROJ reads it ("EPSG:4326")
+  std::optional<Fact<LengthUnit>> Unit;               // of the samples
 
   // The format to read the samples in; needs Type.
   RawFormat Raw() const { return RawFormat(Type->Value, Order.Value, Skip.Value); }
@@ -65,8 +85,9 @@ struct RawDescription {
 // beside it. A frame-size file counts as absent as `absence` says (the
 // desktop program asks for the frame when one cannot be opened; the command
 // line names the reason unless it is missing); one that is there but does
-// not begin with two counts is an error. Streams (standard input, "/dev/fd/N")
-// have nothing beside them.
+// not begin with two counts is an error, and so is a file whose name makes
+// it an SRTM tile but whose size fits no tile. Streams (standard input,
+// "/dev/fd/N") have nothing beside them.
 RawDescription DescribeRawFile(const std::string& path, const RawFileRequest& given,
                                FrameSizeFileAbsence absence);
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <cmath>
 #include <filesystem>
@@ -70,8 +71,9 @@ class CommandLine : public ::testing::Test {
 
   std::string Path(const std::string& name) const { return dir.File(name); }
 
-  // "@name", alone or after "=", names a file in the test's folder.
-  int Run(std::vector<std::string> arguments) {
+  // "@name", alone or after "=", names a file in the test's folder. Tiny
+  // pieces by default, so that they fall in the middle of lines.
+  int Run(std::vector<std::string> arguments, const PipelineLayout& layout = {4, 2, 1}) {
     for (std::string& argument : arguments) {
       const std::size_t at = argument.find('@');
       if (at == 0 || (at != std::string::npos && argument[at - 1] == '=')) {
@@ -82,7 +84,7 @@ class CommandLine : public ::testing::Test {
     err.str("");
     const Console console{out, err, terminal, std::chrono::milliseconds(0),
                           [this] { return interrupted; }};
-    return RunCommandLine(arguments, console, {4, 2, 1});
+    return RunCommandLine(arguments, console, layout);
   }
 };
 
@@ -144,6 +146,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "ncols 2\r\nnrows 2\r\nxllcorner 5.999583333333334\r\nyllcorner "
                      "44.999583333333334\r\ncellsize 0.000833333333333333\r\nnodata_value -9999.9999\r\n"
                      "1.000000\t2.000000\t\r\n3.000000\t4.000000\t\r\n"},
+        // Without -o or -O the grid goes beside its input, named like it.
+        DocumentCase{"BesideItsInput", "site_m4.raw", Int32s({12345, -50, 0, 1, 2, 3}), "2\r\n3\r\n",
+                     {"-u", "cm", "--cellsize", "30", "--xll", "500", "--yll", "200"}, "site_m4.asc",
+                     kHeader + "123.450000\t-0.500000\t0.000000\t\r\n0.010000\t0.020000\t0.030000\t\r\n"},
         // The name says 4 bytes; the option counts.
         DocumentCase{"WidthFromTheOption", "any_m4.raw", UInt16s({1, 2, 3, 4}), "1 4",
                      {"--bytes", "2", "-qu", "m", "--cellsize=30", "-o", "@out"}, "out.asc",
@@ -251,7 +257,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "--output: 1 required NAME missing"},
         RefusalCase{"FlagWithValue", With({"--quiet=yes"}), 2, "quiet was given a disallowed flag override"},
         RefusalCase{"RepeatedOption", With({"-u", "mm"}), 2, "--unit: At Most 1 required but received 2"},
-        RefusalCase{"NoOutput", {"-u", "cm", "--cellsize", "30", "@site_m4.raw"}, 2, "--output is required"},
+        RefusalCase{"StandardInputWithoutAnOutput",
+                    {"-u", "cm", "--cellsize", "30", "-t", "i32", "--lines", "1", "--columns", "1", "-"},
+                    2, "- (standard input) has no name to write a grid beside; give --output"},
+        RefusalCase{"BesideItselfOverItself",
+                    {"-u", "cm", "--cellsize", "30", "-t", "i32", "--lines", "1", "--columns", "1",
+                     "@site_m4.asc"},
+                    2, "site_m4.asc\" would replace the input file; give --output", "2\r\n3\r\n",
+                    std::nullopt,
+                    [](const TempDir& d) { WriteBytes(d.File("site_m4.asc"), Int32s({7})); }},
         RefusalCase{"NoUnit", {"-o", "@result", "--cellsize", "30", "@site_m4.raw"}, 2, "--unit is required"},
         RefusalCase{"NoCellSize", {"-u", "cm", "-o", "@result", "@site_m4.raw"}, 2,
                     "--cellsize is required: the cell size in the coordinate system's units, above 0"},
@@ -396,6 +410,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"InfiniteSample", With({"--type", "f32"}), 1,
                     "holds an infinite sample in line 1, column 2 (counted from 1)", "2\r\n3\r\n",
                     std::string("\0\0\0\0\0\0\x80\x7F\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 24)},
+        // A tile's name on a file no tile's size.
+        RefusalCase{"TileOfAnotherSize", {"@N45E006.hgt"}, 1,
+                    "N45E006.hgt\" holds 100 bytes; a tile holds 1201 x 1201, 3601 x 3601 or 7201 x "
+                    "7201 signed 16-bit samples",
+                    "2\r\n3\r\n", std::nullopt,
+                    [](const TempDir& d) { WriteBytes(d.File("N45E006.hgt"), std::string(100, '\0')); }},
         RefusalCase{"UnwritableOutput",
                     {"-u", "cm", "--cellsize", "30", "-o", "@no/such/folder/result", "@site_m4.raw"}, 1,
                     "cannot create output file \""},
@@ -789,6 +809,78 @@ TEST_F(CommandLine, TheOutputNeverReplacesTheInput) {
   EXPECT_EQ(err.str(), "tarnelo-convert: --output: \"" + Path("grid.asc") +
                            "\" would replace the input file; choose another name\n");
   EXPECT_EQ(ReadBytes(Path("grid.asc")), Int32s({1, 2, 3, 4, 5, 6}));
+}
+
+// An SRTM tile needs no option; each option given still wins over what the
+// tile says of itself.
+TEST_F(CommandLine, AnSrtmTileNeedsNoOption) {
+  // A void, 258 m, then zeros.
+  std::string tile(2884802, '\0');
+  tile[0] = '\x80';
+  tile[2] = '\x01';
+  tile[3] = '\x02';
+  WriteBytes(Path("N45E006.hgt"), tile);
+  const std::string tileCorner =
+      "xllcorner 5.999583333333334\r\nyllcorner 44.999583333333334\r\n"
+      "cellsize 0.0008333333333333334\r\n";
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+    const char* output;
+    std::string header;  // after ncols and nrows
+    const char* cells;   // the first three
+    const char* projection;  // a word of the .prj
+  } cases[] = {
+      {"AsItSays", {}, "N45E006.asc", tileCorner + "nodata_value -9999.9999\r\n",
+       "-9999.9999\t258\t0\t", "GCS_WGS_1984"},
+      {"AnotherUnit", {"-u", "cm", "-o", "@cm"}, "cm.asc", tileCorner + "nodata_value -9999.9999\r\n",
+       "-9999.999900\t2.580000\t0.000000\t", "GCS_WGS_1984"},
+      {"Decimals", {"--decimals", "2", "-o", "@two"}, "two.asc",
+       tileCorner + "nodata_value -9999.9999\r\n", "-9999.9999\t258.00\t0.00\t", "GCS_WGS_1984"},
+      {"PlaceAndVoid",
+       {"--cellsize", "0.5", "--xll", "1", "--yllcenter", "2.25", "--nodata-value", "-32768", "-o",
+        "@placed"},
+       "placed.asc",
+       "xllcorner 1.000000\r\nyllcorner 2.000000\r\ncellsize 0.500000\r\nnodata_value -32768\r\n",
+       "-32768\t258\t0\t", "GCS_WGS_1984"},
+      {"CoordinateSystem", {"--srs", "EPSG:32632", "-o", "@utm"}, "utm.asc",
+       tileCorner + "nodata_value -9999.9999\r\n", "-9999.9999\t258\t0\t", "UTM_Zone_32N"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = c.options;
+    arguments.push_back("@N45E006.hgt");
+    // Whole blocks: a tile has a million and a half samples.
+    ASSERT_EQ(Run(arguments, {}), kExitSuccess) << c.name << ": " << err.str();
+    EXPECT_EQ(err.str(), "") << c.name;
+    const std::string grid = ReadBytes(Path(c.output));
+    EXPECT_EQ(grid.substr(0, grid.find("\r\n", grid.find("nodata_value")) + 2 + std::strlen(c.cells)),
+              "ncols 1201\r\nnrows 1201\r\n" + c.header + c.cells)
+        << c.name;
+    const std::string projection = std::string(c.output).replace(std::strlen(c.output) - 3, 3, "prj");
+    EXPECT_NE(ReadBytes(Path(projection)).find(c.projection), std::string::npos) << c.name;
+  }
+
+  // --info says what the tile tells and where each fact came from.
+  ASSERT_EQ(Run({"--info", "@N45E006.hgt"}, {}), kExitSuccess) << err.str();
+  for (const char* line :
+       {"frame size: 1201 lines x 1201 columns (from the file size (SRTM tile))\n",
+        "sample type: i16, big-endian, 0 header bytes skipped\n", "described as: SRTM tile\n",
+        "no-data sample: -32768 (from SRTM tile name and size)\n",
+        "unit: m (from SRTM tile name and size)\n",
+        "georeference: lower-left corner 5.999583333333334, 44.999583333333334, cell size "
+        "0.0008333333333333334 (from SRTM tile name and size)\n",
+        "coordinate system: EPSG:4326 (from SRTM tile name and size)\n",
+        "no-data samples: 1\nvalue range: 0 to 258\n"}) {
+    EXPECT_NE(out.str().find(line), std::string::npos) << line << out.str();
+  }
+  ASSERT_EQ(Run({"--info", "--json", "@N45E006.hgt"}, {}), kExitSuccess) << err.str();
+  for (const char* member :
+       {"\"georeference\":{\"xllcorner\":5.999583333333334,\"yllcorner\":44.999583333333334,"
+        "\"cellsize\":0.0008333333333333334}",
+        "\"coordinate_system\":\"EPSG:4326\"", "\"unit\":\"m\"",
+        "\"georeference\":\"SRTM tile name and size\""}) {
+    EXPECT_NE(out.str().find(member), std::string::npos) << member << out.str();
+  }
 }
 
 TEST_F(CommandLine, RecentringMovesTheCornerAndSaysWhere) {

@@ -5,8 +5,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cctype>
 #include <cmath>
+#include <map>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "command_line.h"
 #include "support/sample_bytes.h"
@@ -17,6 +21,7 @@ namespace tarnelo::cli {
 namespace {
 
 using testing::Int32s;
+using testing::ReadBytes;
 using testing::TempDir;
 using testing::UInt16s;
 using testing::WriteBytes;
@@ -210,6 +215,131 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string(512, 'h') + Int16sBigEndian(ShortsWithVoids()), 8, -15000,
                  39 * 811 - 15000}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Self-describing files: a file made the way its producer makes it,
+// converted with no option, against what GDAL reads from the same file.
+// An ESRI ASCII grid as its words: the header's keys (lower case) and values,
+// then the cells.
+struct GridText {
+  std::map<std::string, std::string> header;
+  std::vector<std::string> cells;
+};
+
+GridText ReadGrid(const std::string& path) {
+  std::istringstream in(ReadBytes(path));
+  GridText grid;
+  std::string word;
+  for (int i = 0; i < 6 && in >> word; ++i) {
+    std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::tolower(c); });
+    in >> grid.header[word];
+  }
+  while (in >> word) grid.cells.push_back(word);
+  return grid;
+}
+
+// GDAL's geotransform of `path` in full precision (gdalinfo -json).
+std::vector<double> GeoTransform(const std::string& path) {
+  const auto gdal = testing::RunProgram({"gdalinfo", "-json", path});
+  EXPECT_EQ(gdal.exitCode, 0) << gdal.err;
+  std::vector<double> numbers;
+  const std::size_t at = gdal.out.find("\"geoTransform\"");
+  if (at == std::string::npos) return numbers;
+  std::size_t next = gdal.out.find('[', at) + 1;
+  for (int i = 0; i < 6; ++i) {
+    while (gdal.out[next] == ' ' || gdal.out[next] == '\n' || gdal.out[next] == ',') ++next;
+    double value = NAN;
+    next = static_cast<std::size_t>(
+        std::from_chars(gdal.out.data() + next, gdal.out.data() + gdal.out.size(), value).ptr -
+        gdal.out.data());
+    numbers.push_back(value);
+  }
+  return numbers;
+}
+
+std::string EpsgOf(const std::string& path) {
+  const auto gdal = testing::RunProgram({"gdalsrsinfo", "-o", "epsg", path});
+  EXPECT_EQ(gdal.exitCode, 0) << gdal.err;
+  std::string text = gdal.out;
+  text.erase(std::remove_if(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); }),
+             text.end());
+  return text;
+}
+
+// Our grid of `input`, converted with `options` only, against GDAL's reading
+// of the same file: the frame, every cell to the decimals written and every
+// no-data cell, the corner and cell size to 1e-9 of a cell, and the
+// coordinate system.
+void ExpectLikeGdal(const TempDir& dir, const std::string& input,
+                    const std::vector<std::string>& options = {}) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const Console console{out, err};
+  std::vector<std::string> arguments = options;
+  arguments.push_back(dir.File(input));
+  ASSERT_EQ(RunCommandLine(arguments, console), kExitSuccess) << err.str();
+  const std::string ours = dir.File(input.substr(0, input.rfind('.')) + ".asc");
+  const auto gdal = testing::RunProgram(
+      {"gdal_translate", "-q", "-of", "AAIGrid", dir.File(input), dir.File("gdal.asc")});
+  ASSERT_EQ(gdal.exitCode, 0) << gdal.err;
+
+  const GridText mine = ReadGrid(ours);
+  const GridText theirs = ReadGrid(dir.File("gdal.asc"));
+  ASSERT_EQ(mine.header.at("ncols"), theirs.header.at("ncols"));
+  ASSERT_EQ(mine.header.at("nrows"), theirs.header.at("nrows"));
+  ASSERT_EQ(mine.cells.size(), theirs.cells.size());
+  const std::string& myVoid = mine.header.at("nodata_value");
+  const std::string& theirVoid = theirs.header.at("nodata_value");
+  for (std::size_t i = 0; i < mine.cells.size(); ++i) {
+    const bool myNoData = mine.cells[i] == myVoid;
+    ASSERT_EQ(myNoData, theirs.cells[i] == theirVoid) << "cell " << i << ": " << mine.cells[i]
+                                                      << " against " << theirs.cells[i];
+    if (!myNoData) {
+      ASSERT_EQ(std::stod(mine.cells[i]), std::stod(theirs.cells[i])) << "cell " << i;
+    }
+  }
+
+  const std::vector<double> transform = GeoTransform(dir.File(input));
+  ASSERT_EQ(transform.size(), 6u);
+  const double cell = transform[1];
+  const double lines = std::stod(mine.header.at("nrows"));
+  EXPECT_NEAR(std::stod(mine.header.at("cellsize")), cell, cell * 1e-9);
+  EXPECT_NEAR(std::stod(mine.header.at("xllcorner")), transform[0], cell * 1e-9);
+  EXPECT_NEAR(std::stod(mine.header.at("yllcorner")), transform[3] + lines * transform[5],
+              cell * 1e-9);
+  EXPECT_EQ(EpsgOf(ours.substr(0, ours.size() - 4) + ".prj"), EpsgOf(dir.File(input)));
+}
+
+// Terrain-like big-endian 16-bit samples of a square side, a void now and then.
+std::string TerrainInt16sBigEndian(std::int32_t side) {
+  std::vector<std::int16_t> values;
+  for (std::int32_t i = 0; i < side; ++i) {
+    for (std::int32_t j = 0; j < side; ++j) {
+      const std::int64_t k = std::int64_t{i} * side + j;
+      values.push_back(k % 9973 == 0 ? -32768 : static_cast<std::int16_t>(k * 37 % 5000 - 400));
+    }
+  }
+  return Int16sBigEndian(values);
+}
+
+TEST(GdalDescribed, SrtmTileAsGdalsSrtmWriterMakesIt) {
+#ifdef _WIN32
+  GTEST_SKIP() << "GDAL's programs are Linux programs";
+#endif
+  TempDir dir;
+  // GDAL's SRTMHGT writer takes a raster on the tile's degree lines.
+  constexpr std::int32_t kSide = 1201;
+  WriteBytes(dir.File("source.bil"), TerrainInt16sBigEndian(kSide));
+  WriteBytes(dir.File("source.hdr"),
+             "BYTEORDER M\nLAYOUT BIL\nNROWS 1201\nNCOLS 1201\nNBANDS 1\nNBITS 16\n"
+             "PIXELTYPE SIGNEDINT\nULXMAP -72\nULYMAP -32\nXDIM 0.000833333333333333333\n"
+             "YDIM 0.000833333333333333333\nNODATA -32768\n");
+  const auto gdal = testing::RunProgram({"gdal_translate", "-q", "-of", "SRTMHGT", "-a_srs",
+                                         "EPSG:4326", dir.File("source.bil"),
+                                         dir.File("S33W072.hgt")});
+  ASSERT_NE(gdal.exitCode, 127) << "gdal_translate is missing; scripts/test installs gdal-bin";
+  ASSERT_EQ(gdal.exitCode, 0) << gdal.err;
+  ExpectLikeGdal(dir, "S33W072.hgt");
+}
 
 }  // namespace
 }  // namespace tarnelo::cli

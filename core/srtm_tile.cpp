@@ -1,0 +1,70 @@
+#include "srtm_tile.h"
+
+#include "errors.h"
+#include "number_text.h"
+#include "raw_file_names.h"
+
+namespace tarnelo {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+int Digits(std::string_view text) {
+  int value = 0;
+  for (const char c : text) value = value * 10 + (c - '0');
+  return value;
+}
+
+// The sides a tile has: 3, 1 and half an arc-second.
+constexpr std::int32_t kSides[] = {1201, 3601, 7201};
+
+std::uint64_t SquareBytes(std::uint64_t lines, std::uint64_t columns) { return lines * columns * 2; }
+
+}  // namespace
+
+std::optional<SrtmTileName> ParseSrtmTileName(std::string_view path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  if (name.size() < 11 || !EndsWithAnyCase(name, ".hgt")) return std::nullopt;
+  const char ns = Upper(name[0]);
+  const char ew = Upper(name[3]);
+  if ((ns != 'N' && ns != 'S') || (ew != 'E' && ew != 'W') || !IsDigit(name[1]) ||
+      !IsDigit(name[2]) || !IsDigit(name[4]) || !IsDigit(name[5]) || !IsDigit(name[6])) {
+    return std::nullopt;
+  }
+  // After the degrees only a product's infix (".SRTMGL1") or the ending.
+  if (name[7] != '.' && name[7] != '_') return std::nullopt;
+  SrtmTileName tile;
+  tile.Latitude = Digits(name.substr(1, 2)) * (ns == 'S' ? -1 : 1);
+  tile.Longitude = Digits(name.substr(4, 3)) * (ew == 'W' ? -1 : 1);
+  if (tile.Latitude < -90 || tile.Latitude > 89 || tile.Longitude < -180 || tile.Longitude > 179) {
+    return std::nullopt;
+  }
+  return tile;
+}
+
+SrtmTile SrtmTileOfSize(const std::string& path, const SrtmTileName& name, std::uint64_t bytes) {
+  for (const std::int32_t side : kSides) {
+    if (bytes != SquareBytes(side, side)) continue;
+    SrtmTile tile;
+    tile.Side = side;
+    tile.CellSize = 1.0 / (side - 1);
+    tile.XllCorner = name.Longitude - tile.CellSize / 2;
+    tile.YllCorner = name.Latitude - tile.CellSize / 2;
+    return tile;
+  }
+  // Tiles beyond 50 degrees of latitude may hold half as many columns.
+  if (bytes == SquareBytes(3601, 1801)) {
+    throw ConversionError("SRTM tile " + DescribeFile(path) +
+                          " holds 3601 lines of 1801 columns, whose cells are not square; an ESRI "
+                          "ASCII grid needs square cells");
+  }
+  throw ConversionError("SRTM tile " + DescribeFile(path) + " holds " + CountText(bytes, "byte") +
+                        "; a tile holds 1201 x 1201, 3601 x 3601 or 7201 x 7201 signed 16-bit "
+                        "samples (2884802, 25934402 or 103708802 bytes)");
+}
+
+}  // namespace tarnelo

@@ -1,0 +1,37 @@
+// SRTM and NASADEM tiles ("N45E006.hgt", "n38e050.SRTMGL1.hgt"): the name
+// gives the tile's south-west degree, the size its frame. Samples are
+// signed 16-bit big-endian metres, -32768 is void, and they sit on whole
+// fractions of a degree from the named corner in WGS 84.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarnelo {
+
+struct SrtmTileName {
+  int Latitude = 0;   // of the south-west corner, degrees north (negative south)
+  int Longitude = 0;  // degrees east (negative west)
+};
+
+// The named degrees of a file name (the last part of a path) of the form
+// [NS]dd[EW]ddd*.hgt in any case; nothing for any other name.
+std::optional<SrtmTileName> ParseSrtmTileName(std::string_view path);
+
+struct SrtmTile {
+  std::int32_t Side = 0;  // samples a line and lines: 1201, 3601 or 7201
+  double CellSize = 0;    // 1 / (Side - 1) degree
+  double XllCorner = 0;   // half a cell west and south of the named degree,
+  double YllCorner = 0;   // since samples sit on the degree lines
+};
+
+// The tile that `bytes` of samples make under `name`. Other sizes raise
+// ConversionError naming `path` and the sizes a tile can have.
+SrtmTile SrtmTileOfSize(const std::string& path, const SrtmTileName& name, std::uint64_t bytes);
+
+// The coordinate system of every tile.
+inline constexpr char kSrtmCoordinateSystem[] = "EPSG:4326";
+
+}  // namespace tarnelo
