@@ -1,0 +1,149 @@
+#include "esri_header.h"
+
+#include <charconv>
+#include <limits>
+
+#include "errors.h"
+#include "number_text.h"
+
+namespace tarnelo {
+
+namespace {
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string LowerCase(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = Lower(c);
+  return lower;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// One line's key and value, and how to name them in a message.
+struct Line {
+  const std::string& path;
+  int number;
+  std::string_view key;    // as written
+  std::string_view value;  // trimmed
+
+  [[noreturn]] void Refuse(const std::string& problem) const {
+    throw ConversionError("header file " + DescribeFile(path) + ", line " + IntToStr(number) +
+                          ": " + std::string(key) + " " + problem);
+  }
+  // The value as a message shows it: its first 40 bytes, no control
+  // characters, so that the message stays one line.
+  std::string Quoted() const {
+    std::string shown(value.substr(0, 40));
+    for (char& c : shown) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    return "\"" + shown + (value.size() > 40 ? "...\"" : "\"");
+  }
+
+  // A whole number from `least` up to `most`.
+  template <typename T>
+  HeaderEntry<T> Count(std::uint64_t least, std::uint64_t most) const {
+    std::uint64_t count = 0;
+    const char* end = value.data() + value.size();
+    const auto result = std::from_chars(value.data(), end, count);
+    if (value.empty() || value.front() == '-') {
+      if (!value.empty() && ParseWholeReal(value)) Refuse(Quoted() + " is negative");
+      Refuse(Quoted() + " is not a whole number");
+    }
+    if (result.ptr != end || result.ec == std::errc::invalid_argument) {
+      Refuse(Quoted() + " is not a whole number");
+    }
+    if (result.ec == std::errc::result_out_of_range || count < least || count > most) {
+      Refuse(Quoted() + " is out of range (" + IntToStr(static_cast<std::int64_t>(least)) +
+             " to " + std::to_string(most) + ")");
+    }
+    return {static_cast<T>(count), number};
+  }
+
+  HeaderEntry<double> Number() const {
+    const auto real = ParseWholeReal(value);
+    if (!real) Refuse(Quoted() + " is not a number");
+    return {*real, number};
+  }
+
+  template <typename T, std::size_t N>
+  HeaderEntry<T> Word(const std::pair<const char*, T> (&words)[N], const char* expected) const {
+    const std::string lower = LowerCase(value);
+    for (const auto& [word, meaning] : words) {
+      if (lower == word) return {meaning, number};
+    }
+    Refuse(Quoted() + " is not " + expected);
+  }
+};
+
+constexpr std::uint64_t kMostLines = std::numeric_limits<std::int32_t>::max();
+constexpr std::uint64_t kMostBytes = std::numeric_limits<std::int64_t>::max();
+
+constexpr std::pair<const char*, ByteOrder> kOrders[] = {
+    {"i", ByteOrder::Little}, {"lsbfirst", ByteOrder::Little},
+    {"m", ByteOrder::Big},    {"msbfirst", ByteOrder::Big}};
+constexpr std::pair<const char*, BandLayout> kLayouts[] = {
+    {"bil", BandLayout::Bil}, {"bip", BandLayout::Bip}, {"bsq", BandLayout::Bsq}};
+constexpr std::pair<const char*, PixelType> kPixelTypes[] = {
+    {"signedint", PixelType::SignedInt},
+    {"unsignedint", PixelType::UnsignedInt},
+    {"float", PixelType::Float}};
+constexpr std::pair<const char*, std::int32_t> kBits[] = {
+    {"8", 8}, {"16", 16}, {"32", 32}, {"64", 64}};
+
+}  // namespace
+
+bool IsEnviHeader(std::string_view text) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  const std::string_view first = Trimmed(text.substr(0, text.find('\n')));
+  return LowerCase(first) == "envi";
+}
+
+EsriHeader ParseEsriHeader(std::string_view text, const std::string& path) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  EsriHeader h;
+  int number = 0;
+  while (!text.empty()) {
+    ++number;
+    const std::size_t end = text.find('\n');
+    const std::string_view content = Trimmed(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (content.empty()) continue;
+    std::size_t split = 0;
+    while (split < content.size() && !IsBlank(content[split])) ++split;
+    const Line line{path, number, content.substr(0, split), Trimmed(content.substr(split))};
+    const std::string key = LowerCase(line.key);
+    if (key == "nrows") h.Rows = line.Count<std::int32_t>(1, kMostLines);
+    else if (key == "ncols") h.Columns = line.Count<std::int32_t>(1, kMostLines);
+    else if (key == "nbands") h.Bands = line.Count<std::int32_t>(1, 65535);
+    else if (key == "nbits") h.Bits = line.Word(kBits, "8, 16, 32 or 64");
+    else if (key == "pixeltype") h.Pixels = line.Word(kPixelTypes, "SIGNEDINT, UNSIGNEDINT or FLOAT");
+    else if (key == "byteorder") h.Order = line.Word(kOrders, "I, M, LSBFIRST or MSBFIRST");
+    else if (key == "layout" || key == "interleaving") h.Layout = line.Word(kLayouts, "BIL, BIP or BSQ");
+    else if (key == "skipbytes") h.SkipBytes = line.Count<std::uint64_t>(0, kMostBytes);
+    else if (key == "bandrowbytes") h.BandRowBytes = line.Count<std::uint64_t>(0, kMostBytes);
+    else if (key == "totalrowbytes") h.TotalRowBytes = line.Count<std::uint64_t>(0, kMostBytes);
+    else if (key == "bandgapbytes") h.BandGapBytes = line.Count<std::uint64_t>(0, kMostBytes);
+    else if (key == "ulxmap") h.UlxMap = line.Number();
+    else if (key == "ulymap") h.UlyMap = line.Number();
+    else if (key == "xdim") h.XDim = line.Number();
+    else if (key == "ydim") h.YDim = line.Number();
+    else if (key == "nodata" || key == "nodata_value") h.NoData = line.Number();
+    else if (key == "xllcorner") h.XllCorner = line.Number();
+    else if (key == "xllcenter") h.XllCenter = line.Number();
+    else if (key == "yllcorner") h.YllCorner = line.Number();
+    else if (key == "yllcenter") h.YllCenter = line.Number();
+    else if (key == "cellsize") h.CellSize = line.Number();
+  }
+  for (const auto& [entry, key] : {std::pair{&h.Rows, "NROWS"}, std::pair{&h.Columns, "NCOLS"}}) {
+    if (!*entry) throw ConversionError("header file " + DescribeFile(path) + " has no " + key);
+  }
+  return h;
+}
+
+}  // namespace tarnelo

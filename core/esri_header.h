@@ -1,0 +1,62 @@
+// The header file of an ESRI raw raster ("NAME.hdr" beside "NAME.bil",
+// ".bip", ".bsq", ".flt", ".dem"): one "KEY value" a line, keys in any
+// letter case, unknown keys ignored. Both of its forms: the band
+// interleaved one (NROWS, NCOLS, NBITS, PIXELTYPE, BYTEORDER, LAYOUT,
+// ULXMAP, ...) and the GridFloat one (ncols, nrows, xllcorner, cellsize,
+// NODATA_value, byteorder LSBFIRST, ...).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "raw_samples.h"
+
+namespace tarnelo {
+
+// A value with the line it stood on, counted from 1, for messages.
+template <typename T>
+struct HeaderEntry {
+  T Value{};
+  int Line = 0;
+};
+
+enum class BandLayout { Bil, Bip, Bsq };
+enum class PixelType { SignedInt, UnsignedInt, Float };
+
+struct EsriHeader {
+  std::optional<HeaderEntry<std::int32_t>> Rows;
+  std::optional<HeaderEntry<std::int32_t>> Columns;
+  std::optional<HeaderEntry<std::int32_t>> Bands;
+  std::optional<HeaderEntry<std::int32_t>> Bits;  // 8, 16, 32 or 64
+  std::optional<HeaderEntry<PixelType>> Pixels;
+  std::optional<HeaderEntry<ByteOrder>> Order;
+  std::optional<HeaderEntry<BandLayout>> Layout;
+  std::optional<HeaderEntry<std::uint64_t>> SkipBytes;
+  std::optional<HeaderEntry<std::uint64_t>> BandRowBytes;
+  std::optional<HeaderEntry<std::uint64_t>> TotalRowBytes;
+  std::optional<HeaderEntry<std::uint64_t>> BandGapBytes;
+  std::optional<HeaderEntry<double>> UlxMap;  // centre of the upper-left cell
+  std::optional<HeaderEntry<double>> UlyMap;
+  std::optional<HeaderEntry<double>> XDim;
+  std::optional<HeaderEntry<double>> YDim;
+  std::optional<HeaderEntry<double>> NoData;
+  std::optional<HeaderEntry<double>> XllCorner;  // the GridFloat form's
+  std::optional<HeaderEntry<double>> XllCenter;
+  std::optional<HeaderEntry<double>> YllCorner;
+  std::optional<HeaderEntry<double>> YllCenter;
+  std::optional<HeaderEntry<double>> CellSize;
+};
+
+// Whether `text` is an ENVI header (its first line "ENVI") rather than an
+// ESRI one.
+bool IsEnviHeader(std::string_view text);
+
+// Reads an ESRI header's text. A value that is not a number, negative where
+// a count is, out of range, or not one of its key's words raises
+// ConversionError naming `path`, the line and the key; so does a header
+// without NROWS or NCOLS.
+EsriHeader ParseEsriHeader(std::string_view text, const std::string& path);
+
+}  // namespace tarnelo
