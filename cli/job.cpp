@@ -205,6 +205,9 @@ std::string Job::CornerOptions() const {
 std::string Job::FrameSource() const {
   if (FrameGiven()) return "--lines and --columns";
   if (raw.Frame && raw.Frame->Source == FactSource::SrtmTile) return "the file size (SRTM tile)";
+  if (raw.Frame && raw.Frame->Source == FactSource::HeaderFile) {
+    return "header file " + DescribeFile(raw.HeaderPath);
+  }
   return "frame-size file " + DescribeFile(raw.FrameSizePath);
 }
 

@@ -32,6 +32,18 @@ std::string JsonSample(const std::optional<double>& value, SampleType type) {
 
 bool TypeKnown(const RawFileReport& report) { return report.job->raw.Type.has_value(); }
 
+// The facts the file's description left to its readers: "byte order, type".
+std::string AssumedFacts(const RawDescription& raw) {
+  std::string names;
+  const auto add = [&names](bool assumed, const char* name) {
+    if (assumed) names += (names.empty() ? "" : ", ") + std::string(name);
+  };
+  add(raw.Type && raw.Type->Assumed, "sample type");
+  add(raw.Order.Assumed, "byte order");
+  add(raw.Placement && raw.Placement->Assumed, "cell size");
+  return names;
+}
+
 // " (from <source>)".
 std::string From(FactSource source) { return std::string(" (from ") + FactSourceName(source) + ")"; }
 
@@ -122,7 +134,12 @@ void TellFacts(const RawFileReport& report, std::ostream& out) {
     out << "no-data sample: " << SampleText(raw.NoData->Value, p.Type) << From(raw.NoData->Source)
         << "\n";
   }
-  if (raw.Unit) out << "unit: " << UnitName(raw.Unit->Value) << From(raw.Unit->Source) << "\n";
+  if (raw.Unit) {
+    out << "unit: " << UnitName(raw.Unit->Value)
+        << (raw.Unit->Assumed ? std::string(" (none given: the values as stored)")
+                              : From(raw.Unit->Source))
+        << "\n";
+  }
   if (raw.Placement) {
     const GridPlacement& placement = raw.Placement->Value;
     out << "georeference: lower-left corner " << FormatHeaderNumber(placement.XllCorner) << ", "
@@ -130,9 +147,13 @@ void TellFacts(const RawFileReport& report, std::ostream& out) {
         << FormatHeaderNumber(placement.CellSize) << From(raw.Placement->Source) << "\n";
   }
   if (raw.CoordinateSystem) {
-    out << "coordinate system: " << raw.CoordinateSystem->Value
+    const std::string& system = raw.CoordinateSystem->Value;
+    // A .prj's WKT is long: its first words say enough.
+    out << "coordinate system: " << (system.size() > 60 ? system.substr(0, 57) + "..." : system)
         << From(raw.CoordinateSystem->Source) << "\n";
   }
+  const std::string assumed = AssumedFacts(raw);
+  if (!assumed.empty()) out << "assumed as GDAL reads them: " << assumed << "\n";
 }
 
 void TellStatistics(const RawFileReport& report, std::ostream& out) {
@@ -190,6 +211,9 @@ void TellJson(const RawFileReport& report, std::ostream& out) {
   }
   if (raw.CoordinateSystem) json += ",\"coordinate_system\":" + JsonText(raw.CoordinateSystem->Value);
   if (raw.Unit) json += ",\"unit\":" + JsonText(UnitName(raw.Unit->Value));
+  if (const std::string assumed = AssumedFacts(raw); !assumed.empty()) {
+    json += ",\"assumed\":" + JsonText(assumed);
+  }
   out << json << ',' << JsonSources(raw) << "}\n";
 }
 

@@ -1,10 +1,15 @@
 #include "raw_description.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 #include <type_traits>
 
+#include "errors.h"
+#include "esri_header.h"
 #include "input_file.h"
+#include "number_text.h"
 #include "raw_file_names.h"
 #include "srtm_tile.h"
 #include "utf8_path.h"
@@ -19,6 +24,8 @@ const char* FactSourceName(FactSource source) {
     case FactSource::FrameSizeFile: return "frame-size file";
     case FactSource::FileName: return "file name";
     case FactSource::SrtmTile: return "SRTM tile name and size";
+    case FactSource::HeaderFile: return "header file";
+    case FactSource::ProjectionFile: return "projection file";
   }
   return "default";
 }
@@ -45,6 +52,156 @@ void DescribeSrtmTile(RawDescription& d) {
   d.Unit = Fact<LengthUnit>{LengthUnit::Metre, kTile};
 }
 
+// A small text file beside the raw file, whole; nothing when there is none.
+// Larger than any header: refused, not read.
+std::optional<std::string> ReadSidecar(const std::string& path, const char* role) {
+  std::error_code error;
+  const std::filesystem::path name = PathFromUtf8(path);
+  if (!std::filesystem::is_regular_file(name, error)) return std::nullopt;
+  constexpr std::uintmax_t kLargest = 1 << 20;
+  const std::uintmax_t size = std::filesystem::file_size(name, error);
+  if (error) return std::nullopt;
+  if (size > kLargest) {
+    throw ConversionError(std::string(role) + " " + DescribeFile(path) + " holds " +
+                          CountText(size, "byte") + ", more than a header file can; is it one?");
+  }
+  std::ifstream in(name, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.eof() && in.fail()) {
+    throw ConversionError("cannot read " + std::string(role) + " " + DescribeFile(path));
+  }
+  return text;
+}
+
+std::string InHeader(const std::string& path, int line, const char* key) {
+  return "header file " + DescribeFile(path) + ", line " + IntToStr(line) + ": " + key;
+}
+
+// The sample type as GDAL's reader of these headers finds it: NBITS (or,
+// without it, the file's size) with PIXELTYPE; 16-bit samples without
+// PIXELTYPE are unsigned unless the no-data value is negative.
+Fact<SampleType> HeaderSampleType(const EsriHeader& h, const std::string& headerPath,
+                                  std::uint64_t fileBytes, bool gridFloat) {
+  constexpr FactSource kHeader = FactSource::HeaderFile;
+  if (gridFloat) return {SampleType::Float32, kHeader, !h.Bits && !h.Pixels};
+  const std::uint64_t samples = static_cast<std::uint64_t>(h.Rows->Value) *
+                                static_cast<std::uint64_t>(h.Columns->Value) *
+                                static_cast<std::uint64_t>(h.Bands ? h.Bands->Value : 1);
+  int bits = h.Bits ? h.Bits->Value : 0;
+  const bool assumed = !h.Bits || !h.Pixels;
+  if (!h.Bits) {
+    const std::uint64_t width = samples > 0 ? fileBytes / samples : 0;
+    if (width != 1 && width != 2 && width != 4) {
+      throw ConversionError("header file " + DescribeFile(headerPath) +
+                            " gives no NBITS, and the file's size fits no sample width (" +
+                            CountText(fileBytes, "byte") + " for " + CountText(samples, "sample") +
+                            ")");
+    }
+    if (width == 4) return {SampleType::Float32, kHeader, true};
+    bits = static_cast<int>(width * 8);
+  }
+  const auto is = [&h](PixelType pixels) { return h.Pixels && h.Pixels->Value == pixels; };
+  const bool negativeVoid = h.NoData && h.NoData->Value < 0;
+  switch (bits) {
+    case 8:
+      return {is(PixelType::SignedInt) ? SampleType::Int8 : SampleType::UInt8, kHeader, assumed};
+    case 16:
+      if (is(PixelType::SignedInt) || (!h.Pixels && negativeVoid)) {
+        return {SampleType::Int16, kHeader, assumed};
+      }
+      return {SampleType::UInt16, kHeader, assumed};
+    case 32:
+      if (is(PixelType::Float)) return {SampleType::Float32, kHeader, false};
+      return {is(PixelType::SignedInt) ? SampleType::Int32 : SampleType::UInt32, kHeader, assumed};
+    default:
+      if (is(PixelType::Float)) return {SampleType::Float64, kHeader, false};
+      throw ConversionError(InHeader(headerPath, h.Bits->Line, "NBITS") +
+                            " 64 holds only floats; give PIXELTYPE FLOAT");
+  }
+}
+
+// What an ESRI header file beside the raw file says of it: NAME.hdr for
+// NAME.EXT. An ENVI header there is not one.
+void DescribeEsriHeader(RawDescription& d) {
+  const std::string headerPath = ChangeFileExt(d.Path, ".hdr");
+  if (headerPath == d.Path) return;
+  const auto text = ReadSidecar(headerPath, "header file");
+  if (!text || IsEnviHeader(*text)) return;
+  const EsriHeader h = ParseEsriHeader(*text, headerPath);
+  std::error_code error;
+  const std::uintmax_t fileBytes = std::filesystem::file_size(PathFromUtf8(d.Path), error);
+  constexpr FactSource kHeader = FactSource::HeaderFile;
+  d.Kind = "ESRI raster with header file";
+  d.HeaderPath = headerPath;
+  if (h.Bands && h.Bands->Value > 1) {
+    throw ConversionError(InHeader(headerPath, h.Bands->Line, "NBANDS") + " is " +
+                          IntToStr(h.Bands->Value) +
+                          ": the raw file holds several bands, and an ESRI ASCII grid one");
+  }
+  // GridFloat: its own keys, or a ".flt" whose header gives no sample width.
+  const bool gridFloat = h.CellSize || h.XllCorner || h.XllCenter || h.YllCorner || h.YllCenter ||
+                         (EndsWithAnyCase(d.Path, ".flt") && !h.Bits && !h.Pixels);
+  d.Frame = Fact<FrameSize>{FrameSize{h.Rows->Value, h.Columns->Value}, kHeader};
+  d.Type = HeaderSampleType(h, headerPath, error ? 0 : fileBytes, gridFloat);
+  const auto width = static_cast<std::uint64_t>(BytesPerSample(d.Type->Value));
+  // GDAL reads a header without byte order as big-endian.
+  d.Order = h.Order ? Fact<ByteOrder>{h.Order->Value, kHeader}
+                    : Fact<ByteOrder>{ByteOrder::Big, kHeader, true};
+  if (h.SkipBytes) d.Skip = Fact<std::uint64_t>{h.SkipBytes->Value, kHeader};
+  const std::uint64_t rowBytes = static_cast<std::uint64_t>(h.Columns->Value) * width;
+  for (const auto& [entry, key] : {std::pair{&h.BandRowBytes, "BANDROWBYTES"},
+                                   std::pair{&h.TotalRowBytes, "TOTALROWBYTES"}}) {
+    if (*entry && (*entry)->Value != rowBytes) {
+      throw ConversionError(InHeader(headerPath, (*entry)->Line, key) + " is " +
+                            IntToStr(static_cast<std::int64_t>((*entry)->Value)) +
+                            ", but lines of " + IntToStr(h.Columns->Value) + " samples of " +
+                            SampleTypeName(d.Type->Value) + " take " +
+                            IntToStr(static_cast<std::int64_t>(rowBytes)) +
+                            " bytes; lines with gaps between them cannot be read");
+    }
+  }
+  if (h.NoData) {
+    if (const auto problem = NoDataProblem(d.Type->Value, h.NoData->Value)) {
+      throw ConversionError(InHeader(headerPath, h.NoData->Line, "NODATA") + " " +
+                            FloatToStr(h.NoData->Value) + " cannot be a sample of type " +
+                            SampleTypeName(d.Type->Value) + ": " + *problem);
+    }
+    d.NoData = Fact<double>{h.NoData->Value, kHeader};
+  }
+  // The values as stored: whole numbers of their own unit.
+  d.Unit = Fact<LengthUnit>{LengthUnit::Metre, kHeader, true};
+
+  std::optional<GridPlacement> placement;
+  if (gridFloat && h.CellSize && (h.XllCorner || h.XllCenter) && (h.YllCorner || h.YllCenter)) {
+    const double cell = h.CellSize->Value;
+    placement = GridPlacement{h.XllCorner ? h.XllCorner->Value : h.XllCenter->Value - cell / 2,
+                              h.YllCorner ? h.YllCorner->Value : h.YllCenter->Value - cell / 2,
+                              cell};
+  } else if (h.UlxMap && h.UlyMap) {
+    // ULXMAP and ULYMAP name the centre of the upper-left cell.
+    const double x = h.XDim ? h.XDim->Value : 1;
+    const double y = h.YDim ? h.YDim->Value : 1;
+    if (x != y) {
+      throw ConversionError("header file " + DescribeFile(headerPath) + " gives cells of " +
+                            FloatToStr(x) + " by " + FloatToStr(y) +
+                            " (XDIM, YDIM); an ESRI ASCII grid needs square cells");
+    }
+    placement = GridPlacement{h.UlxMap->Value - x / 2,
+                              h.UlyMap->Value + y / 2 - h.Rows->Value * y, x};
+  }
+  if (placement) {
+    if (!(placement->CellSize > 0)) {
+      throw ConversionError("header file " + DescribeFile(headerPath) + " gives a cell size of " +
+                            FloatToStr(placement->CellSize) + ", not above 0");
+    }
+    d.Placement = Fact<GridPlacement>{*placement, kHeader, !h.XDim && !h.CellSize};
+  }
+  const std::string projectionPath = ChangeFileExt(d.Path, ".prj");
+  if (const auto projection = ReadSidecar(projectionPath, "projection file")) {
+    d.CoordinateSystem = Fact<std::string>{*projection, FactSource::ProjectionFile};
+  }
+}
+
 }  // namespace
 
 RawDescription DescribeRawFile(const std::string& path, const RawFileRequest& given,
@@ -53,7 +210,10 @@ RawDescription DescribeRawFile(const std::string& path, const RawFileRequest& gi
   d.Path = path;
   d.FrameSizePath = FrameSizeFileName(path);
   const bool stream = NamesOpenStream(path);
-  if (!stream && given.SelfDescription) DescribeSrtmTile(d);
+  if (!stream && given.SelfDescription) {
+    DescribeSrtmTile(d);
+    if (d.Kind.empty()) DescribeEsriHeader(d);
+  }
   // The user's word wins over what the file tells of itself.
   const auto said = [&given](const auto& value) {
     using T = typename std::decay_t<decltype(value)>::value_type;
@@ -61,6 +221,17 @@ RawDescription DescribeRawFile(const std::string& path, const RawFileRequest& gi
   };
   if (given.Frame) {
     d.Frame = said(given.Frame);
+  } else if (d.Frame && d.Frame->Source == FactSource::HeaderFile && given.FrameFromFile) {
+    // Two descriptions of one file must agree.
+    const auto kept = ReadFrameSize(d.FrameSizePath, FrameSizeFileAbsence::OnAnyOpenFailure);
+    const FrameSize header = d.Frame->Value;
+    if (kept && (kept->Lines != header.Lines || kept->Columns != header.Columns)) {
+      throw ConversionError("header file " + DescribeFile(d.HeaderPath) + " gives " +
+                            IntToStr(header.Lines) + " lines of " + IntToStr(header.Columns) +
+                            " columns, but frame-size file " + DescribeFile(d.FrameSizePath) +
+                            " gives " + IntToStr(kept->Lines) + " lines of " +
+                            IntToStr(kept->Columns) + "; remove the wrong one");
+    }
   } else if (!d.Frame && given.FrameFromFile && !stream) {
     if (const auto frame = ReadFrameSize(d.FrameSizePath, absence)) {
       d.Frame = Fact<FrameSize>{*frame, FactSource::FrameSizeFile};

@@ -24,16 +24,20 @@ enum class FactSource {
   FrameSizeFile,  // the ".txt" beside the raw file
   FileName,       // an ending of the file's name
   SrtmTile,       // an SRTM tile's name and size
+  HeaderFile,     // an ESRI ".hdr" beside the raw file
+  ProjectionFile, // a ".prj" beside the raw file
 };
 
 // "default", "option", "dialog", "frame-size file", "file name",
-// "SRTM tile name and size".
+// "SRTM tile name and size", "header file", "projection file".
 const char* FactSourceName(FactSource source);
 
 template <typename T>
 struct Fact {
   T Value{};
   FactSource Source = FactSource::Default;
+  // Where the source is silent and readers differ: read as GDAL reads it.
+  bool Assumed = false;
 };
 
 // What the user said of a raw file; whatever is left unset is looked for
@@ -68,6 +72,7 @@ struct RawDescription {
   std::string Path;
   std::string Kind;  // what described it ("SRTM tile"); empty for a bare raw file
   std::string FrameSizePath;  // FrameSizeFileName(Path)
+  std::string HeaderPath;     // the header file read, if any
   std::optional<Fact<FrameSize>> Frame;   // none: ask, or give up
   std::optional<Fact<SampleType>> Type;   // none: ask, or give up
   Fact<ByteOrder> Order{ByteOrder::Little};

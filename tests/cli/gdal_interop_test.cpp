@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -287,12 +289,13 @@ void ExpectLikeGdal(const TempDir& dir, const std::string& input,
   ASSERT_EQ(mine.header.at("ncols"), theirs.header.at("ncols"));
   ASSERT_EQ(mine.header.at("nrows"), theirs.header.at("nrows"));
   ASSERT_EQ(mine.cells.size(), theirs.cells.size());
-  const std::string& myVoid = mine.header.at("nodata_value");
-  const std::string& theirVoid = theirs.header.at("nodata_value");
+  // A cell is no-data when its number is the header's, as readers compare.
+  const double myVoid = std::stod(mine.header.at("nodata_value"));
+  const double theirVoid = std::stod(theirs.header.at("nodata_value"));
   for (std::size_t i = 0; i < mine.cells.size(); ++i) {
-    const bool myNoData = mine.cells[i] == myVoid;
-    ASSERT_EQ(myNoData, theirs.cells[i] == theirVoid) << "cell " << i << ": " << mine.cells[i]
-                                                      << " against " << theirs.cells[i];
+    const bool myNoData = std::stod(mine.cells[i]) == myVoid;
+    ASSERT_EQ(myNoData, std::stod(theirs.cells[i]) == theirVoid)
+        << "cell " << i << ": " << mine.cells[i] << " against " << theirs.cells[i];
     if (!myNoData) {
       ASSERT_EQ(std::stod(mine.cells[i]), std::stod(theirs.cells[i])) << "cell " << i;
     }
@@ -321,25 +324,79 @@ std::string TerrainInt16sBigEndian(std::int32_t side) {
   return Int16sBigEndian(values);
 }
 
-TEST(GdalDescribed, SrtmTileAsGdalsSrtmWriterMakesIt) {
-#ifdef _WIN32
-  GTEST_SKIP() << "GDAL's programs are Linux programs";
-#endif
-  TempDir dir;
-  // GDAL's SRTMHGT writer takes a raster on the tile's degree lines.
-  constexpr std::int32_t kSide = 1201;
-  WriteBytes(dir.File("source.bil"), TerrainInt16sBigEndian(kSide));
+// An SRTM tile as GDAL's SRTMHGT writer makes it from a raster on the
+// tile's degree lines.
+void MakeTile(const TempDir& dir, const std::string& name) {
+  WriteBytes(dir.File("source.bil"), TerrainInt16sBigEndian(1201));
   WriteBytes(dir.File("source.hdr"),
              "BYTEORDER M\nLAYOUT BIL\nNROWS 1201\nNCOLS 1201\nNBANDS 1\nNBITS 16\n"
              "PIXELTYPE SIGNEDINT\nULXMAP -72\nULYMAP -32\nXDIM 0.000833333333333333333\n"
              "YDIM 0.000833333333333333333\nNODATA -32768\n");
   const auto gdal = testing::RunProgram({"gdal_translate", "-q", "-of", "SRTMHGT", "-a_srs",
-                                         "EPSG:4326", dir.File("source.bil"),
-                                         dir.File("S33W072.hgt")});
+                                         "EPSG:4326", dir.File("source.bil"), dir.File(name)});
   ASSERT_NE(gdal.exitCode, 127) << "gdal_translate is missing; scripts/test installs gdal-bin";
   ASSERT_EQ(gdal.exitCode, 0) << gdal.err;
-  ExpectLikeGdal(dir, "S33W072.hgt");
 }
+
+// A tile written again by GDAL's EHdr writer, with `options`.
+void MakeEsriRaster(const TempDir& dir, const std::string& name,
+                    const std::vector<std::string>& options) {
+  MakeTile(dir, "S33W072.hgt");
+  std::vector<std::string> arguments = {"gdal_translate", "-q", "-of", "EHdr"};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  arguments.push_back(dir.File("S33W072.hgt"));
+  arguments.push_back(dir.File(name));
+  const auto gdal = testing::RunProgram(arguments);
+  ASSERT_EQ(gdal.exitCode, 0) << gdal.err;
+  std::remove(dir.File("S33W072.hgt").c_str());
+}
+
+struct DescribedCase {
+  const char* name;
+  const char* input;
+  std::function<void(const TempDir&)> make;
+};
+
+class GdalDescribed : public ::testing::TestWithParam<DescribedCase> {};
+
+TEST_P(GdalDescribed, ConvertedWithNoOptionAsGdalReadsIt) {
+#ifdef _WIN32
+  GTEST_SKIP() << "GDAL's programs are Linux programs";
+#endif
+  const DescribedCase& c = GetParam();
+  TempDir dir;
+  c.make(dir);
+  if (::testing::Test::HasFatalFailure()) return;
+  ExpectLikeGdal(dir, c.input);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Interoperability, GdalDescribed,
+    ::testing::Values(
+        DescribedCase{"SrtmTile", "S33W072.hgt", [](const TempDir& d) { MakeTile(d, "S33W072.hgt"); }},
+        DescribedCase{"EsriBil", "dem.bil", [](const TempDir& d) { MakeEsriRaster(d, "dem.bil", {}); }},
+        DescribedCase{"EsriBilOfFloatsLittleEndian", "dem.bil",
+                      [](const TempDir& d) {
+                        MakeEsriRaster(d, "dem.bil", {"-ot", "Float32", "-co", "PIXELTYPE=FLOAT"});
+                      }},
+        DescribedCase{"EsriFltOfUnsignedShorts", "dem.flt",
+                      [](const TempDir& d) { MakeEsriRaster(d, "dem.flt", {"-ot", "UInt16"}); }},
+        // USGS GridFloat, written as its documentation shows.
+        DescribedCase{"GridFloat", "grid.flt",
+                      [](const TempDir& d) {
+                        std::vector<float> values;
+                        for (int k = 0; k < 12; ++k) values.push_back(k == 5 ? -9999.0f : 100.25f * k - 3.5f);
+                        WriteBytes(d.File("grid.flt"), Float32s(values));
+                        WriteBytes(d.File("grid.hdr"),
+                                   "ncols         4\r\nnrows         3\r\nxllcorner     -106.00016666667\r\n"
+                                   "yllcorner     35.999833333333\r\ncellsize      0.00027777777777778\r\n"
+                                   "NODATA_value  -9999\r\nbyteorder     LSBFIRST\r\n");
+                        WriteBytes(d.File("grid.prj"),
+                                   "GEOGCS[\"GCS_North_American_1983\",DATUM[\"D_North_American_1983\","
+                                   "SPHEROID[\"GRS_1980\",6378137.0,298.257222101]],PRIMEM[\"Greenwich\",0.0],"
+                                   "UNIT[\"Degree\",0.0174532925199433]]");
+                      }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tarnelo::cli

@@ -5,6 +5,8 @@
 
 #include "errors.h"
 #include "esri_header.h"
+#include "raw_description.h"
+#include "support/temp_dir.h"
 
 namespace tarnelo {
 namespace {
@@ -95,6 +97,137 @@ TEST(EsriHeaders, AnEnviHeaderIsToldApart) {
   }
   for (const char* text : {"NROWS 3\n", "", "ENVIRONMENT 1\n", "\nENVI\n"}) {
     EXPECT_FALSE(IsEnviHeader(text)) << text;
+  }
+}
+
+// A raw file with a header file beside it, described: each fact from the
+// header, or, where the header is silent, as GDAL reads it (and so marked).
+struct HeaderCase {
+  const char* name;
+  const char* header;
+  std::size_t rawBytes;
+  SampleType type;
+  bool typeAssumed;
+  ByteOrder order;
+  bool orderAssumed;
+};
+
+TEST(EsriHeaderDescriptions, TakeEachFactOrGdalsReading) {
+  const HeaderCase cases[] = {
+      {"Complete", "NROWS 3\nNCOLS 4\nNBITS 16\nPIXELTYPE SIGNEDINT\nBYTEORDER I\n", 24,
+       SampleType::Int16, false, ByteOrder::Little, false},
+      {"WidthFromTheSizeOfOneByte", "NROWS 3\nNCOLS 4\n", 12, SampleType::UInt8, true,
+       ByteOrder::Big, true},
+      {"WidthFromTheSizeOfTwoBytes", "NROWS 3\nNCOLS 4\nBYTEORDER M\n", 24, SampleType::UInt16,
+       true, ByteOrder::Big, false},
+      {"WidthFromTheSizeOfFourBytesIsFloat", "NROWS 3\nNCOLS 4\n", 48, SampleType::Float32, true,
+       ByteOrder::Big, true},
+      {"SixteenBitsWithANegativeVoidAreSigned", "NROWS 3\nNCOLS 4\nNBITS 16\nNODATA -9999\n", 24,
+       SampleType::Int16, true, ByteOrder::Big, true},
+      {"SixteenBitsDeclaredUnsignedStaySo",
+       "NROWS 3\nNCOLS 4\nNBITS 16\nPIXELTYPE UNSIGNEDINT\nNODATA 65535\n", 24, SampleType::UInt16,
+       false, ByteOrder::Big, true},
+      {"ThirtyTwoBitsUnsigned", "NROWS 3\nNCOLS 4\nNBITS 32\n", 48, SampleType::UInt32, true,
+       ByteOrder::Big, true},
+      {"DoubleFloats", "NROWS 3\nNCOLS 4\nNBITS 64\nPIXELTYPE FLOAT\nBYTEORDER I\n", 96,
+       SampleType::Float64, false, ByteOrder::Little, false},
+      {"GridFloat", "ncols 4\nnrows 3\nxllcorner 1\nyllcorner 2\ncellsize 0.5\nbyteorder LSBFIRST\n",
+       48, SampleType::Float32, true, ByteOrder::Little, false},
+  };
+  for (const HeaderCase& c : cases) {
+    testing::TempDir dir;
+    testing::WriteBytes(dir.File("dem.bil"), std::string(c.rawBytes, '\0'));
+    testing::WriteBytes(dir.File("dem.hdr"), c.header);
+    const RawDescription d =
+        DescribeRawFile(dir.File("dem.bil"), {}, FrameSizeFileAbsence::OnlyWhenMissing);
+    ASSERT_TRUE(d.Frame && d.Type) << c.name;
+    EXPECT_EQ(d.Frame->Value.Lines, 3) << c.name;
+    EXPECT_EQ(d.Frame->Value.Columns, 4) << c.name;
+    EXPECT_EQ(d.Frame->Source, FactSource::HeaderFile) << c.name;
+    EXPECT_EQ(d.Type->Value, c.type) << c.name;
+    EXPECT_EQ(d.Type->Assumed, c.typeAssumed) << c.name;
+    EXPECT_EQ(d.Order.Value, c.order) << c.name;
+    EXPECT_EQ(d.Order.Assumed, c.orderAssumed) << c.name;
+    EXPECT_EQ(d.HeaderPath, dir.File("dem.hdr")) << c.name;
+  }
+}
+
+// Upper-left cell centres become the lower-left corner; a GridFloat centre
+// half a cell inside it; a ".prj" beside gives the coordinate system.
+TEST(EsriHeaderDescriptions, PlaceTheGrid) {
+  testing::TempDir dir;
+  testing::WriteBytes(dir.File("dem.bil"), std::string(24, '\0'));
+  testing::WriteBytes(dir.File("dem.hdr"),
+                      "NROWS 3\nNCOLS 4\nNBITS 16\nULXMAP 100\nULYMAP 200\nXDIM 2\nYDIM 2\n");
+  testing::WriteBytes(dir.File("dem.prj"), "PROJCS[\"x\"]");
+  RawDescription d = DescribeRawFile(dir.File("dem.bil"), {}, FrameSizeFileAbsence::OnlyWhenMissing);
+  ASSERT_TRUE(d.Placement && d.CoordinateSystem);
+  EXPECT_EQ(d.Placement->Value.XllCorner, 99);
+  EXPECT_EQ(d.Placement->Value.YllCorner, 195);
+  EXPECT_EQ(d.Placement->Value.CellSize, 2);
+  EXPECT_EQ(d.CoordinateSystem->Value, "PROJCS[\"x\"]");
+  EXPECT_EQ(d.CoordinateSystem->Source, FactSource::ProjectionFile);
+
+  testing::WriteBytes(dir.File("dem.hdr"),
+                      "ncols 4\nnrows 3\nxllcenter 10\nyllcorner 20\ncellsize 0.5\n");
+  testing::WriteBytes(dir.File("dem.bil"), std::string(48, '\0'));
+  d = DescribeRawFile(dir.File("dem.bil"), {}, FrameSizeFileAbsence::OnlyWhenMissing);
+  ASSERT_TRUE(d.Placement);
+  EXPECT_EQ(d.Placement->Value.XllCorner, 9.75);
+  EXPECT_EQ(d.Placement->Value.YllCorner, 20);
+
+  // Without ULXMAP and ULYMAP the header places nothing; what the user says
+  // wins over the header.
+  testing::WriteBytes(dir.File("dem.hdr"), "NROWS 3\nNCOLS 4\nNBITS 32\nPIXELTYPE FLOAT\n");
+  RawFileRequest given;
+  given.Type = SampleType::Int32;
+  given.Frame = FrameSize{4, 3};
+  d = DescribeRawFile(dir.File("dem.bil"), given, FrameSizeFileAbsence::OnlyWhenMissing);
+  EXPECT_FALSE(d.Placement);
+  EXPECT_EQ(d.Type->Value, SampleType::Int32);
+  EXPECT_EQ(d.Type->Source, FactSource::Option);
+  EXPECT_EQ(d.Frame->Value.Lines, 4);
+
+  // An ENVI header is no ESRI one: the file stays bare.
+  testing::WriteBytes(dir.File("dem.hdr"), "ENVI\nsamples = 4\n");
+  d = DescribeRawFile(dir.File("dem.bil"), {}, FrameSizeFileAbsence::OnlyWhenMissing);
+  EXPECT_TRUE(d.Kind.empty());
+  EXPECT_FALSE(d.Frame);
+}
+
+TEST(EsriHeaderDescriptions, WhatCannotBeReadIsRefused) {
+  const struct {
+    const char* header;
+    std::size_t rawBytes;
+    const char* frameSizeFile;  // null: none
+    const char* message;
+  } cases[] = {
+      {"NROWS 3\nNCOLS 4\nNBANDS 3\nNBITS 8\n", 36, nullptr,
+       "dem.hdr\", line 3: NBANDS is 3: the raw file holds several bands"},
+      {"NROWS 3\nNCOLS 4\nNBITS 16\nTOTALROWBYTES 10\n", 30, nullptr,
+       "line 4: TOTALROWBYTES is 10, but lines of 4 samples of u16 take 8 bytes"},
+      {"NROWS 3\nNCOLS 4\nULXMAP 1\nULYMAP 1\nXDIM 1\nYDIM 2\n", 24, nullptr,
+       "gives cells of 1 by 2 (XDIM, YDIM); an ESRI ASCII grid needs square cells"},
+      {"NROWS 3\nNCOLS 4\n", 100, nullptr,
+       "gives no NBITS, and the file's size fits no sample width (100 bytes for 12 samples)"},
+      {"NROWS 3\nNCOLS 4\nNBITS 8\nNODATA -1\n", 12, nullptr,
+       "line 4: NODATA -1 cannot be a sample of type u8"},
+      {"NROWS 3\nNCOLS 4\nNBITS 64\n", 96, nullptr, "line 3: NBITS 64 holds only floats"},
+      {"NROWS 3\nNCOLS 4\nNBITS 8\n", 12, "2\r\n6\r\n",
+       "dem.hdr\" gives 3 lines of 4 columns, but frame-size file \""},
+      {"NROWS x\n", 12, nullptr, "line 1: NROWS \"x\" is not a whole number"},
+  };
+  for (const auto& c : cases) {
+    testing::TempDir dir;
+    testing::WriteBytes(dir.File("dem.bil"), std::string(c.rawBytes, '\0'));
+    testing::WriteBytes(dir.File("dem.hdr"), c.header);
+    if (c.frameSizeFile) testing::WriteBytes(dir.File("dem.txt"), c.frameSizeFile);
+    try {
+      DescribeRawFile(dir.File("dem.bil"), {}, FrameSizeFileAbsence::OnlyWhenMissing);
+      ADD_FAILURE() << c.header << " read";
+    } catch (const ConversionError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+    }
   }
 }
 
