@@ -883,6 +883,28 @@ TEST_F(CommandLine, AnSrtmTileNeedsNoOption) {
   }
 }
 
+// What a header leaves unsaid is read as GDAL reads it, and --info says so;
+// the grid goes beside the raw file with no option.
+TEST_F(CommandLine, AnEsriHeaderDescribesItsFileAndSaysWhatItAssumed) {
+  WriteBytes(Path("dem.bil"), std::string("\x00\x01\xd8\xf1\x00\x02\x00\x03", 8));
+  WriteBytes(Path("dem.hdr"), "NROWS 2\r\nNCOLS 2\r\nNBITS 16\r\nNODATA -9999\r\n"
+                              "ULXMAP 500.5\r\nULYMAP 1001.5\r\nXDIM 1\r\nYDIM 1\r\n");
+  ASSERT_EQ(Run({"--info", "@dem.bil"}), kExitSuccess) << err.str();
+  for (const char* line :
+       {"frame size: 2 lines x 2 columns (from header file \"", "sample type: i16, big-endian",
+        "described as: ESRI raster with header file\n", "no-data sample: -9999 (from header file)\n",
+        "unit: m (none given: the values as stored)\n",
+        "georeference: lower-left corner 500.000000, 1000.000000, cell size 1.000000 (from header "
+        "file)\n",
+        "assumed as GDAL reads them: sample type, byte order\n", "no-data samples: 1\n"}) {
+    EXPECT_NE(out.str().find(line), std::string::npos) << line << out.str();
+  }
+  ASSERT_EQ(Run({"@dem.bil"}), kExitSuccess) << err.str();
+  EXPECT_EQ(ReadBytes(Path("dem.asc")),
+            "ncols 2\r\nnrows 2\r\nxllcorner 500.000000\r\nyllcorner 1000.000000\r\n"
+            "cellsize 1.000000\r\nnodata_value -9999.9999\r\n1\t-9999.9999\t\r\n2\t3\t\r\n");
+}
+
 TEST_F(CommandLine, RecentringMovesTheCornerAndSaysWhere) {
   // 999 columns of 30 m put the corner 14985 m west of the centre.
   WriteBytes(Path("wide_m2.raw"), std::string(2 * 999 * 2, '\0'));
