@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -94,6 +95,13 @@ TEST(Program, StopSignalsEndTheRunWithTheirStatusAndLeaveNothing) {
       const std::string half = Int32s(std::vector<std::int32_t>(5000, 7));
       const bool written = feed >= 0 && write(feed, half.data(), half.size()) ==
                                             static_cast<ssize_t>(half.size());
+      // Stopped only once it has read what there is: by then its handlers
+      // are in place, however slowly a loaded machine started it.
+      for (int waited = 0; written && waited < 3000; ++waited) {
+        int pending = 0;
+        if (ioctl(feed, FIONREAD, &pending) != 0 || pending == 0) break;
+        usleep(10000);
+      }
       fed.set_value();
       done.get_future().wait();
       if (feed >= 0) close(feed);
