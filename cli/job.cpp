@@ -54,17 +54,7 @@ void CheckCommon(const Options& o) {
   }
 }
 
-// The ESRI WKT of a coordinate system, made once for every input that has it.
-using Projections = std::map<std::string, std::string>;
-
-const std::string& ProjectionOf(const std::string& system, Projections& made) {
-  auto found = made.find(system);
-  if (found == made.end()) found = made.emplace(system, EsriWkt(system)).first;
-  return found->second;
-}
-
-Job Settle(const Options& o, const std::string& input, const std::optional<std::string>& projection,
-           Projections& projections) {
+Job Settle(const Options& o, const std::string& input, const std::optional<std::string>& projection) {
   Job job;
   ConversionParameters& p = job.parameters;
   const bool fromStandardInput = input == "-";
@@ -75,12 +65,12 @@ Job Settle(const Options& o, const std::string& input, const std::optional<std::
     p.ToStandardOutput = true;
   } else if (o.output) {
     p.OutputPath = OutputNameFromOption(*o.output);
-  } else {
-    // Into the folder given, or beside the input, named like it.
-    const std::filesystem::path folder =
-        o.outputDir ? PathFromUtf8(*o.outputDir) : PathFromUtf8(input).parent_path();
+  } else if (o.outputDir) {
     const std::string name = Utf8FromPath(PathFromUtf8(input).filename());
-    p.OutputPath = Utf8FromPath(folder / PathFromUtf8(ChangeFileExt(name, ".asc")));
+    p.OutputPath =
+        Utf8FromPath(PathFromUtf8(*o.outputDir) / PathFromUtf8(ChangeFileExt(name, ".asc")));
+  } else {
+    p.OutputPath = ChangeFileExt(input, ".asc");  // beside the input, named like it
   }
   job.unitGiven = o.unit.has_value();
   job.decimalsGiven = o.decimals.has_value();
@@ -155,11 +145,7 @@ Job Settle(const Options& o, const std::string& input, const std::optional<std::
   job.projection = projection;
   // A coordinate system the file carries goes beside its grid too.
   if (!projection && job.raw.CoordinateSystem && !p.ToStandardOutput) {
-    try {
-      job.projection = ProjectionOf(job.raw.CoordinateSystem->Value, projections);
-    } catch (const ConversionError&) {
-      job.rawError = std::current_exception();
-    }
+    job.projection = job.raw.ProjectionText;
   }
   return job;
 }
@@ -234,8 +220,7 @@ std::vector<Job> SettleJobs(const Options& o) {
     }
   }
   std::vector<Job> jobs;
-  Projections projections;
-  for (const std::string& input : o.inputs) jobs.push_back(Settle(o, input, projection, projections));
+  for (const std::string& input : o.inputs) jobs.push_back(Settle(o, input, projection));
   // Two inputs must not write one output, whatever runs first.
   std::vector<std::string> outputs;
   for (const Job& job : jobs) {

@@ -49,6 +49,7 @@ void DescribeSrtmTile(RawDescription& d) {
   d.NoData = Fact<double>{-32768, kTile};
   d.Placement = Fact<GridPlacement>{{tile.XllCorner, tile.YllCorner, tile.CellSize}, kTile};
   d.CoordinateSystem = Fact<std::string>{kSrtmCoordinateSystem, kTile};
+  d.ProjectionText = kSrtmProjectionText;
   d.Unit = Fact<LengthUnit>{LengthUnit::Metre, kTile};
 }
 
@@ -199,6 +200,7 @@ void DescribeEsriHeader(RawDescription& d) {
   const std::string projectionPath = ChangeFileExt(d.Path, ".prj");
   if (const auto projection = ReadSidecar(projectionPath, "projection file")) {
     d.CoordinateSystem = Fact<std::string>{*projection, FactSource::ProjectionFile};
+    d.ProjectionText = *projection;
   }
 }
 

@@ -79,7 +79,10 @@ struct RawDescription {
   Fact<std::uint64_t> Skip{0};
   std::optional<Fact<double>> NoData;
   std::optional<Fact<GridPlacement>> Placement;
-  std::optional<Fact<std::string>> CoordinateSystem;  // as PROJ reads it ("EPSG:4326")
+  // Its name ("EPSG:4326", or the text of a ".prj" beside the file), and
+  // the ESRI WKT written beside the grid: a ".prj" beside is copied as it is.
+  std::optional<Fact<std::string>> CoordinateSystem;
+  std::string ProjectionText;
   std::optional<Fact<LengthUnit>> Unit;               // of the samples
 
   // The format to read the samples in; needs Type.

@@ -31,7 +31,10 @@ struct SrtmTile {
 // ConversionError naming `path` and the sizes a tile can have.
 SrtmTile SrtmTileOfSize(const std::string& path, const SrtmTileName& name, std::uint64_t bytes);
 
-// The coordinate system of every tile.
+// The coordinate system of every tile, and its ESRI WKT: known without PROJ.
 inline constexpr char kSrtmCoordinateSystem[] = "EPSG:4326";
+inline constexpr char kSrtmProjectionText[] =
+    "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,"
+    "298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
 
 }  // namespace tarnelo

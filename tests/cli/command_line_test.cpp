@@ -843,8 +843,10 @@ TEST_F(CommandLine, AnSrtmTileNeedsNoOption) {
        "placed.asc",
        "xllcorner 1.000000\r\nyllcorner 2.000000\r\ncellsize 0.500000\r\nnodata_value -32768\r\n",
        "-32768\t258\t0\t", "GCS_WGS_1984"},
+#ifndef _WIN32  // a build without PROJ knows no other coordinate system
       {"CoordinateSystem", {"--srs", "EPSG:32632", "-o", "@utm"}, "utm.asc",
        tileCorner + "nodata_value -9999.9999\r\n", "-9999.9999\t258\t0\t", "UTM_Zone_32N"},
+#endif
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments = c.options;
