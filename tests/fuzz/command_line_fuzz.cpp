@@ -103,6 +103,10 @@ std::string Listing(const fs::path& folder) {
 // read, and an odd name keeps its database busy for up to seconds.
 bool Allowed(const std::string& argument) {
   if (argument.rfind("--sr", 0) == 0) return false;
+  // CLI11 reads "[a,b,c]" as a list of values, whose paths the rules below
+  // would not see (one reached "/proc/self/fd/3", a pipe of the fuzzer's
+  // own that never ends).
+  if (!argument.empty() && argument[0] == '[') return false;
   if (argument.find("..") != std::string::npos) return false;
   if (argument.empty()) return true;
   if (argument[0] == '-') return argument.find('/') == std::string::npos;
