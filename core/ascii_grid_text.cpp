@@ -103,10 +103,6 @@ inline char* WriteUnsigned(char* out, std::uint32_t n) {
   return WriteFullQuad(out, n % 10000);
 }
 
-// A store may run this far past the last cell's text (a digit group or a
-// fraction word is stored whole, and overwritten by what follows).
-constexpr std::size_t kStoreSlack = 8;
-
 inline char* PutNoData(char* out, const CellFormat& format) {
   std::memcpy(out, format.NoDataText.data(), format.NoDataText.size());
   out += format.NoDataText.size();

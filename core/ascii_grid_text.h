@@ -48,6 +48,10 @@ struct CellsRoom {
 CellsRoom MeasureCells(const std::int32_t* samples, std::size_t count, const CellFormat& format);
 CellsRoom MeasureCells(const double* samples, std::size_t count, const CellFormat& format);
 
+// A store may run this far past the last cell's text (a digit group or a
+// fraction word is stored whole, and overwritten by what follows).
+inline constexpr std::size_t kStoreSlack = 8;
+
 // Room one cell takes when its number has at most ten integer digits: every
 // integer sample, and the real samples of any terrain in any unit.
 std::size_t CommonCellRoom(int decimals);

@@ -74,8 +74,7 @@ struct Block {
   // Each part's text: in its region, or, when the part needs more room than
   // that (huge values, a long no-data text), in its own larger buffer.
   std::vector<std::string_view> parts;
-  std::vector<std::unique_ptr<char[]>> wide;
-  std::vector<std::size_t> wideRoom;
+  std::vector<std::vector<char>> wide;  // grown only, so reused across blocks
   std::uint64_t first = 0;  // index in the frame of the block's first sample
   std::size_t count = 0;
   // Guarded by the pipeline's mutex.
@@ -109,7 +108,7 @@ class FormattingPipeline {
         partSamples_(partSamples),
         // Room for common cells, each of which may end a line, and the stores
         // past the last one.
-        partRoom_(partSamples * (CommonCellRoom(cells.Decimals) + 2) + 8) {
+        partRoom_(partSamples * (CommonCellRoom(cells.Decimals) + 2) + kStoreSlack) {
     for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
   }
 
@@ -189,11 +188,9 @@ class FormattingPipeline {
     const std::size_t room = cells.Bytes + static_cast<std::size_t>(2 * lineEnds);
     char* begin = block.text + part * partRoom_;
     if (room > partRoom_) {
-      if (block.wideRoom[part] < room) {
-        block.wide[part] = std::make_unique_for_overwrite<char[]>(room);
-        block.wideRoom[part] = room;
-      }
-      begin = block.wide[part].get();
+      std::vector<char>& wide = block.wide[part];
+      if (wide.size() < room) wide.resize(room);
+      begin = wide.data();
     }
     char* const end = begin + room;
     char* out = begin;
@@ -310,7 +307,6 @@ void WriteDocument(OutputSink& file, const ConversionParameters& parameters,
     blocks[i].text = memory.Data() + i * blockBytes + sampleBytes;
     blocks[i].parts.resize(pipeline.Parts(blockSamples));
     blocks[i].wide.resize(pipeline.Parts(blockSamples));
-    blocks[i].wideRoom.resize(pipeline.Parts(blockSamples));
   }
 
   std::uint64_t submitted = 0;

@@ -15,7 +15,6 @@ std::size_t SkipBlanks(std::string_view text) {
   return i;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::size_t SkipSign(std::string_view text, std::size_t i) {
   return i < text.size() && (text[i] == '+' || text[i] == '-') ? i + 1 : i;

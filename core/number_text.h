@@ -47,6 +47,12 @@ std::optional<double> ParseWholeReal(std::string_view text);
 // a text that reads as 0 lay below the smallest double and lost its value.
 bool HasNonZeroDigit(std::string_view text);
 
+// Letters and digits as the C locale knows them, whatever the user's locale.
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr char AsciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 // White space as the C library's isspace() knows it in the C locale.
 constexpr bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';

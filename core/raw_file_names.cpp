@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "number_text.h"
+
 namespace tarnelo {
 
 bool EndsWithAnyCase(std::string_view text, std::string_view end) {
   if (text.size() < end.size()) return false;
-  const auto lower = [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  };
   return std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
-                    [&](char a, char b) { return lower(a) == lower(b); });
+                    [](char a, char b) { return AsciiLower(a) == AsciiLower(b); });
 }
 
 std::optional<SampleType> SampleTypeForName(std::string_view name) {

@@ -8,10 +8,6 @@ namespace tarnelo {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 int Digits(std::string_view text) {
   int value = 0;
   for (const char c : text) value = value * 10 + (c - '0');
@@ -29,17 +25,17 @@ std::optional<SrtmTileName> ParseSrtmTileName(std::string_view path) {
   const std::size_t slash = path.find_last_of("/\\");
   const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
   if (name.size() < 11 || !EndsWithAnyCase(name, ".hgt")) return std::nullopt;
-  const char ns = Upper(name[0]);
-  const char ew = Upper(name[3]);
-  if ((ns != 'N' && ns != 'S') || (ew != 'E' && ew != 'W') || !IsDigit(name[1]) ||
+  const char ns = AsciiLower(name[0]);
+  const char ew = AsciiLower(name[3]);
+  if ((ns != 'n' && ns != 's') || (ew != 'e' && ew != 'w') || !IsDigit(name[1]) ||
       !IsDigit(name[2]) || !IsDigit(name[4]) || !IsDigit(name[5]) || !IsDigit(name[6])) {
     return std::nullopt;
   }
   // After the degrees only a product's infix (".SRTMGL1") or the ending.
   if (name[7] != '.' && name[7] != '_') return std::nullopt;
   SrtmTileName tile;
-  tile.Latitude = Digits(name.substr(1, 2)) * (ns == 'S' ? -1 : 1);
-  tile.Longitude = Digits(name.substr(4, 3)) * (ew == 'W' ? -1 : 1);
+  tile.Latitude = Digits(name.substr(1, 2)) * (ns == 's' ? -1 : 1);
+  tile.Longitude = Digits(name.substr(4, 3)) * (ew == 'w' ? -1 : 1);
   if (tile.Latitude < -90 || tile.Latitude > 89 || tile.Longitude < -180 || tile.Longitude > 179) {
     return std::nullopt;
   }
