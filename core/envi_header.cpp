@@ -1,0 +1,283 @@
+#include "envi_header.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "errors.h"
+#include "number_text.h"
+
+namespace tarnelo {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string LowerCase(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = AsciiLower(c);
+  return lower;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// Runs of blanks as one space: "data  type" and "data\ttype" are the key
+// "data type". `text` is trimmed.
+std::string Collapsed(std::string_view text) {
+  std::string collapsed;
+  collapsed.reserve(text.size());
+  bool blank = false;
+  for (const char c : text) {
+    if (IsBlank(c)) {
+      blank = true;
+      continue;
+    }
+    if (blank) collapsed += ' ';
+    blank = false;
+    collapsed += c;
+  }
+  return collapsed;
+}
+
+// Text as a message shows it: its first 40 bytes, no control characters, so
+// that the message stays one line however long or odd the header is.
+std::string Shown(std::string_view text) {
+  std::string shown(text.substr(0, 40));
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  if (text.size() > 40) shown += "...";
+  return shown;
+}
+
+std::string Quoted(std::string_view text) { return "\"" + Shown(text) + "\""; }
+
+// One entry's key and value, and how to name them in a message.
+struct Entry {
+  const std::string& path;
+  int number;              // of the key's line
+  std::string_view key;    // as written, trimmed
+  std::string_view value;  // trimmed; without its braces
+
+  [[noreturn]] void Refuse(const std::string& problem) const {
+    const std::string name = key.empty() ? "a value without a key" : Shown(Collapsed(key));
+    throw ConversionError("header file " + DescribeFile(path) + ", line " + IntToStr(number) +
+                          ": " + name + " " + problem);
+  }
+
+  // A whole number from `least` up to `most`.
+  template <typename T>
+  HeaderEntry<T> Count(std::uint64_t least, std::uint64_t most) const {
+    std::uint64_t count = 0;
+    const char* end = value.data() + value.size();
+    const auto result = std::from_chars(value.data(), end, count);
+    if (value.empty() || value.front() == '-') {
+      if (!value.empty() && ParseWholeReal(value)) Refuse(Quoted(value) + " is negative");
+      Refuse(Quoted(value) + " is not a whole number");
+    }
+    if (result.ptr != end || result.ec == std::errc::invalid_argument) {
+      Refuse(Quoted(value) + " is not a whole number");
+    }
+    if (result.ec == std::errc::result_out_of_range || count < least || count > most) {
+      Refuse(Quoted(value) + " is out of range (" + IntToStr(static_cast<std::int64_t>(least)) +
+             " to " + std::to_string(most) + ")");
+    }
+    return {static_cast<T>(count), number};
+  }
+
+  HeaderEntry<double> Number() const {
+    const auto real = ParseWholeReal(value);
+    if (!real) Refuse(Quoted(value) + " is not a number");
+    return {*real, number};
+  }
+
+  template <typename T, std::size_t N>
+  HeaderEntry<T> Word(const std::pair<const char*, T> (&words)[N], const char* expected) const {
+    const std::string lower = LowerCase(value);
+    for (const auto& [word, meaning] : words) {
+      if (lower == word) return {meaning, number};
+    }
+    Refuse(Quoted(value) + " is not " + expected);
+  }
+};
+
+constexpr std::uint64_t kMostLines = std::numeric_limits<std::int32_t>::max();
+constexpr std::uint64_t kMostBytes = std::numeric_limits<std::int64_t>::max();
+
+constexpr std::pair<const char*, ByteOrder> kOrders[] = {{"0", ByteOrder::Little},
+                                                         {"1", ByteOrder::Big}};
+constexpr std::pair<const char*, BandLayout> kLayouts[] = {
+    {"bsq", BandLayout::Bsq}, {"bil", BandLayout::Bil}, {"bip", BandLayout::Bip}};
+constexpr std::pair<int, SampleType> kTypes[] = {
+    {1, SampleType::UInt8},   {2, SampleType::Int16},   {3, SampleType::Int32},
+    {4, SampleType::Float32}, {5, SampleType::Float64}, {12, SampleType::UInt16},
+    {13, SampleType::UInt32}};
+// ENVI's types that no sample of an ASCII grid can stand for, named so that
+// the user learns what the file holds.
+constexpr std::pair<int, const char*> kForeignTypes[] = {
+    {6, "complex (two 32-bit floats)"},
+    {9, "double complex (two 64-bit floats)"},
+    {14, "64-bit signed integers"},
+    {15, "64-bit unsigned integers"}};
+
+HeaderEntry<SampleType> DataType(const Entry& entry) {
+  if (const auto code = ParseWholeInt(entry.value)) {
+    for (const auto& [known, type] : kTypes) {
+      if (*code == known) return {type, entry.number};
+    }
+    for (const auto& [known, name] : kForeignTypes) {
+      if (*code == known) {
+        entry.Refuse(IntToStr(*code) + " is " + name + ", which an ESRI ASCII grid cannot hold");
+      }
+    }
+  }
+  entry.Refuse(Quoted(entry.value) + " is not an ENVI data type (1, 2, 3, 4, 5, 12 or 13)");
+}
+
+// "name=value" as a map info element: its lower-case name and its value,
+// both trimmed; no name when the element has no "=".
+std::pair<std::string, std::string_view> NamedElement(std::string_view element) {
+  const std::size_t equals = element.find('=');
+  if (equals == std::string_view::npos) return {};
+  return {LowerCase(Trimmed(element.substr(0, equals))), Trimmed(element.substr(equals + 1))};
+}
+
+// {projection, reference x, reference y, easting, northing, x size, y size
+//  [, zone, North|South][, datum][, units=...][, rotation=...]}, the zone and
+// hemisphere for UTM only.
+HeaderEntry<EnviMapInfo> MapInfo(const Entry& entry) {
+  std::vector<std::string_view> elements;
+  for (std::string_view rest = entry.value;;) {
+    const std::size_t comma = rest.find(',');
+    elements.push_back(Trimmed(rest.substr(0, comma)));
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  // A grid turned by no angle at all is still a plain one.
+  for (const std::string_view element : elements) {
+    const auto [name, value] = NamedElement(element);
+    if (name != "rotation") continue;
+    const auto angle = ParseWholeReal(value);
+    if (!angle || *angle != 0) {
+      entry.Refuse("gives a rotation; a rotated grid cannot be written as an ESRI ASCII grid");
+    }
+  }
+  if (elements.size() < 7) {
+    entry.Refuse("has " + CountText(elements.size(), "element") +
+                 ", fewer than the 7 it needs (projection, reference pixel x and y, easting, "
+                 "northing, pixel size x and y)");
+  }
+
+  EnviMapInfo info;
+  info.Projection = std::string(elements[0]);
+  const std::pair<double*, const char*> numbers[] = {
+      {&info.ReferenceX, "reference pixel x"}, {&info.ReferenceY, "reference pixel y"},
+      {&info.Easting, "easting"},              {&info.Northing, "northing"},
+      {&info.XSize, "pixel size x"},           {&info.YSize, "pixel size y"}};
+  std::size_t next = 1;
+  for (const auto& [field, name] : numbers) {
+    const std::string_view element = elements[next++];
+    const auto real = ParseWholeReal(element);
+    if (!real) entry.Refuse(std::string(name) + " " + Quoted(element) + " is not a number");
+    if (field == &info.XSize || field == &info.YSize) {
+      if (*real <= 0) entry.Refuse(std::string(name) + " " + Quoted(element) + " is not above 0");
+    }
+    *field = *real;
+  }
+
+  if (LowerCase(info.Projection) == "utm") {
+    if (elements.size() < 9) entry.Refuse("gives UTM without its zone and hemisphere");
+    const auto zone = ParseWholeInt(elements[7]);
+    if (!zone || *zone < 1 || *zone > 60) {
+      entry.Refuse("UTM zone " + Quoted(elements[7]) + " is not from 1 to 60");
+    }
+    const std::string hemisphere = LowerCase(elements[8]);
+    if (hemisphere != "north" && hemisphere != "south") {
+      entry.Refuse("UTM hemisphere " + Quoted(elements[8]) + " is not North or South");
+    }
+    info.UtmZone = *zone;
+    info.North = hemisphere == "north";
+    next = 9;
+  }
+  for (; next < elements.size(); ++next) {
+    const auto [name, value] = NamedElement(elements[next]);
+    if (name == "units") {
+      info.Units = std::string(value);
+    } else if (elements[next].find('=') == std::string_view::npos && info.Datum.empty()) {
+      info.Datum = std::string(elements[next]);
+    }
+  }
+  return {std::move(info), entry.number};
+}
+
+}  // namespace
+
+EnviHeader ParseEnviHeader(std::string_view text, const std::string& path) {
+  if (!IsEnviHeader(text)) {
+    throw ConversionError("header file " + DescribeFile(path) + " does not begin with ENVI");
+  }
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    text.remove_prefix(kByteOrderMark.size());
+  }
+  EnviHeader h;
+  int number = 0;
+  // Moves `text` past the line that ends at `end` (a '\n' or npos).
+  const auto nextLine = [&text](std::size_t end) {
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  };
+  nextLine(text.find('\n'));
+  ++number;
+  while (!text.empty()) {
+    ++number;
+    const std::size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) {
+      nextLine(end);
+      continue;
+    }
+    Entry entry{path, number, Trimmed(line.substr(0, equals)), Trimmed(line.substr(equals + 1))};
+    if (!entry.value.empty() && entry.value.front() == '{') {
+      // The value runs to the first closing brace, on whichever line; what
+      // follows it on that line is not part of any entry.
+      const std::size_t open = static_cast<std::size_t>(entry.value.data() - text.data());
+      const std::size_t close = text.find('}', open + 1);
+      if (close == std::string_view::npos) entry.Refuse("has no closing brace");
+      entry.value = Trimmed(text.substr(open + 1, close - open - 1));
+      number += static_cast<int>(std::count(text.begin() + open, text.begin() + close, '\n'));
+      nextLine(text.find('\n', close));
+    } else {
+      nextLine(end);
+    }
+
+    const std::string key = LowerCase(Collapsed(entry.key));
+    if (key == "samples") h.Samples = entry.Count<std::int32_t>(1, kMostLines);
+    else if (key == "lines") h.Lines = entry.Count<std::int32_t>(1, kMostLines);
+    else if (key == "bands") h.Bands = entry.Count<std::int32_t>(1, 65535);
+    else if (key == "header offset") h.HeaderOffset = entry.Count<std::uint64_t>(0, kMostBytes);
+    else if (key == "data type") h.Type = DataType(entry);
+    else if (key == "interleave") h.Interleave = entry.Word(kLayouts, "bsq, bil or bip");
+    else if (key == "byte order") {
+      h.Order = entry.Word(kOrders, "0 (little-endian) or 1 (big-endian)");
+    } else if (key == "data ignore value") h.DataIgnoreValue = entry.Number();
+    else if (key == "map info") h.MapInfo = MapInfo(entry);
+    else if (key == "coordinate system string") {
+      if (entry.value.empty()) h.CoordinateSystemString.reset();
+      else h.CoordinateSystemString = HeaderEntry<std::string>{std::string(entry.value), entry.number};
+    }
+  }
+  for (const auto& [present, key] : {std::pair{h.Samples.has_value(), "samples"},
+                                     std::pair{h.Lines.has_value(), "lines"},
+                                     std::pair{h.Type.has_value(), "data type"}}) {
+    if (!present) throw ConversionError("header file " + DescribeFile(path) + " has no " + key);
+  }
+  return h;
+}
+
+}  // namespace tarnelo
