@@ -9,6 +9,7 @@
 #include "file_identity.h"
 #include "frame_size_file.h"
 #include "input_file.h"
+#include "number_text.h"
 #include "projection_file.h"
 #include "utf8_path.h"
 
@@ -93,6 +94,7 @@ Job Settle(const Options& o, const std::string& input, const std::optional<std::
   given.Order = o.byteOrder;
   given.Skip = o.skip;
   given.NoData = o.noData;
+  if (o.band) given.Band = *o.band - 1;
   // A first look, reading nothing: a frame-size file's fault belongs to its
   // input's turn, not to the whole run.
   RawFileRequest firstLook = given;
@@ -254,6 +256,13 @@ bool SettleRawFacts(Job& job, bool info) {
   if (raw.Type) p.Type = raw.Type->Value;
   p.Order = raw.Order.Value;
   p.Skip = raw.Skip.Value;
+  p.Bands = raw.Bands.Value;
+  if (raw.BandUnpicked() && !info) {
+    throw UsageError("raw file " + Quoted(p.InputPath) + " holds " +
+                     CountText(static_cast<std::uint64_t>(raw.Bands.Value.Count), "band") + " (" +
+                     BandLayoutName(raw.Bands.Value.Layout) + ", header file " +
+                     Quoted(raw.HeaderPath) + "), and a grid one; pick one with --band N");
+  }
   if (raw.NoData) p.NoData = raw.NoData->Value;
   if (!raw.Frame) {
     // A raw file that is missing or no file at all (a folder) is the fault

@@ -199,6 +199,17 @@ void DeclareOptions(CLI::App& app, Options& o) {
                                         ? std::string()
                                         : Quoted(t) + " is not a count of bytes";
                            });
+  AddParsed<std::int32_t>(app, "--band", o.band,
+                          "the band to convert (from 1) of a raw file of several, laid out "
+                          "BIL, BIP or BSQ as its header file says",
+                          "N", [](const std::string& t, std::int32_t& band) {
+                            const auto value = ParseWholeInt(t);
+                            if (!value || *value < 1) {
+                              return Quoted(t) + " is not a band number (1 or more)";
+                            }
+                            band = *value;
+                            return std::string();
+                          });
   AddParsed<double>(app, "--nodata", o.noData,
                     "samples equal to V (in the sample type) become no-data cells; NaN samples "
                     "always are",

@@ -44,6 +44,7 @@ struct Options {
   std::optional<SampleType> type;  // --type, or --bytes
   std::optional<ByteOrder> byteOrder;
   std::optional<std::uint64_t> skip;
+  std::optional<std::int32_t> band;  // from 1
   std::optional<double> noData;
   std::string noDataText;  // --nodata as typed, for messages
   std::optional<std::string> noDataValue;

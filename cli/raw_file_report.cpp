@@ -1,6 +1,8 @@
 #include "raw_file_report.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -62,6 +64,51 @@ std::string JsonSources(const RawDescription& raw) {
   if (raw.NoData) json += ",\"no_data_sample\":" + JsonText(FactSourceName(raw.NoData->Source));
   return json + "}";
 }
+
+// A word as the system's shell reads it back: quoted unless plainly safe.
+std::string ShellWord(const std::string& word) {
+#ifdef _WIN32
+  constexpr char kSafe[] = "0123456789_-+.,/:=@%\\";
+#else
+  constexpr char kSafe[] = "0123456789_-+.,/:=@%";
+#endif
+  const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [&](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || std::strchr(kSafe, c) != nullptr;
+  });
+  if (plain) return word;
+#ifdef _WIN32
+  return "\"" + word + "\"";  // Windows names hold no double quote
+#endif
+  std::string quoted = "'";
+  for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// The command that converts the file: the options that described it, and
+// those still needed, in capitals where only the user knows the value.
+std::string ConvertingCommand(const Job& job) {
+  const RawFileRequest& given = job.given;
+  const ConversionParameters& p = job.parameters;
+  const RawDescription& raw = job.raw;
+  std::string command = "tarnelo-convert";
+  if (!job.unitGiven && !raw.Unit) command += " -u UNIT";
+  if (job.unitGiven) command += std::string(" -u ") + UnitName(p.Unit);
+  if (job.cellSizeGiven) command += " --cellsize " + FormatHeaderNumber(p.CellSize);
+  else if (!raw.Placement) command += " --cellsize SIZE";
+  if (given.Frame) {
+    command += " --lines " + std::to_string(given.Frame->Lines) + " --columns " +
+               std::to_string(given.Frame->Columns);
+  }
+  if (given.Type) command += std::string(" --type ") + SampleTypeName(*given.Type);
+  if (given.Order) command += std::string(" --byte-order ") + ByteOrderName(*given.Order);
+  if (given.Skip) command += " --skip " + std::to_string(*given.Skip);
+  if (given.NoData) command += " --nodata " + SampleText(*given.NoData, p.Type);
+  if (raw.Bands.Value.Count > 1) command += " --band " + std::to_string(raw.Bands.Value.Index + 1);
+  return command + " " + ShellWord(p.InputPath == "/dev/stdin" ? "-" : p.InputPath);
+}
+
+// What a file that describes itself tells besides its samples' layout.
+void TellDescription(const RawDescription& raw, SampleType type, std::ostream& out);
 
 }  // namespace
 
@@ -126,12 +173,23 @@ void TellFacts(const RawFileReport& report, std::ostream& out) {
       << (report.size < 0 ? std::string("unknown (not a regular file)")
                           : CountText(static_cast<std::uint64_t>(report.size), "byte"))
       << "\n";
+  if (p.Bands.Count > 1) {
+    out << "bands: " << p.Bands.Count << ", laid out " << BandLayoutName(p.Bands.Layout)
+        << From(job.raw.Bands.Source) << "; band " << p.Bands.Index + 1 << " read"
+        << (job.raw.BandPicked ? std::string() : std::string(" (--band N picks another)")) << "\n";
+  }
   // What a file that describes itself tells besides.
-  const RawDescription& raw = job.raw;
+  TellDescription(job.raw, p.Type, out);
+  out << "convert with: " << ConvertingCommand(job) << "\n";
+}
+
+namespace {
+
+void TellDescription(const RawDescription& raw, SampleType type, std::ostream& out) {
   if (raw.Kind.empty()) return;
   out << "described as: " << raw.Kind << "\n";
   if (raw.NoData) {
-    out << "no-data sample: " << SampleText(raw.NoData->Value, p.Type) << From(raw.NoData->Source)
+    out << "no-data sample: " << SampleText(raw.NoData->Value, type) << From(raw.NoData->Source)
         << "\n";
   }
   if (raw.Unit) {
@@ -155,6 +213,8 @@ void TellFacts(const RawFileReport& report, std::ostream& out) {
   const std::string assumed = AssumedFacts(raw);
   if (!assumed.empty()) out << "assumed as GDAL reads them: " << assumed << "\n";
 }
+
+}  // namespace
 
 void TellStatistics(const RawFileReport& report, std::ostream& out) {
   if (!report.statistics) return;
@@ -202,6 +262,12 @@ void TellJson(const RawFileReport& report, std::ostream& out) {
           ",\"minimum\":" + JsonSample(statistics.Minimum, p.Type) +
           ",\"maximum\":" + JsonSample(statistics.Maximum, p.Type);
   const RawDescription& raw = job.raw;
+  if (p.Bands.Count > 1) {
+    json += ",\"bands\":{\"count\":" + std::to_string(p.Bands.Count) +
+            ",\"layout\":" + JsonText(BandLayoutName(p.Bands.Layout)) +
+            ",\"band\":" + std::to_string(p.Bands.Index + 1) + "}";
+  }
+  json += ",\"command\":" + JsonText(ConvertingCommand(job));
   if (!raw.Kind.empty()) json += ",\"described_as\":" + JsonText(raw.Kind);
   if (raw.Placement) {
     const GridPlacement& placement = raw.Placement->Value;

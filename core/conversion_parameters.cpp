@@ -38,6 +38,12 @@ std::optional<LengthUnit> UnitFromName(std::string_view name) {
   return std::nullopt;
 }
 
+RawFormat ConversionParameters::Raw() const {
+  RawFormat format(Type, Order, Skip);
+  format.Bands = Bands;
+  return format;
+}
+
 std::string OutputNameFromSaveDialog(const std::string& name) { return name + ".asc"; }
 
 std::string OutputNameFromOption(const std::string& name) {

@@ -40,6 +40,7 @@ struct ConversionParameters {
   SampleType Type = SampleType::Int32;
   ByteOrder Order = ByteOrder::Little;
   std::uint64_t Skip = 0;  // header bytes before the first sample
+  BandChoice Bands;
   LengthUnit Unit = LengthUnit::Metre;
   double XllCorner = 0.0;
   double YllCorner = 0.0;
@@ -55,7 +56,7 @@ struct ConversionParameters {
 
   // The header's corner and cell size come from XMin, YMin and PixelSize.
   void SetGeoreference(const GeoreferenceRecord& record);
-  RawFormat Raw() const { return RawFormat(Type, Order, Skip); }
+  RawFormat Raw() const;
 };
 
 // What is wrong with `value` as a no-data sample of `type` (a value no sample

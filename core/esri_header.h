@@ -22,7 +22,6 @@ struct HeaderEntry {
   int Line = 0;
 };
 
-enum class BandLayout { Bil, Bip, Bsq };
 enum class PixelType { SignedInt, UnsignedInt, Float };
 
 struct EsriHeader {

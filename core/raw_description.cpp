@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <tuple>
 #include <type_traits>
 
 #include "errors.h"
@@ -134,11 +135,6 @@ void DescribeEsriHeader(RawDescription& d) {
   constexpr FactSource kHeader = FactSource::HeaderFile;
   d.Kind = "ESRI raster with header file";
   d.HeaderPath = headerPath;
-  if (h.Bands && h.Bands->Value > 1) {
-    throw ConversionError(InHeader(headerPath, h.Bands->Line, "NBANDS") + " is " +
-                          IntToStr(h.Bands->Value) +
-                          ": the raw file holds several bands, and an ESRI ASCII grid one");
-  }
   // GridFloat: its own keys, or a ".flt" whose header gives no sample width.
   const bool gridFloat = h.CellSize || h.XllCorner || h.XllCenter || h.YllCorner || h.YllCenter ||
                          (EndsWithAnyCase(d.Path, ".flt") && !h.Bits && !h.Pixels);
@@ -149,15 +145,29 @@ void DescribeEsriHeader(RawDescription& d) {
   d.Order = h.Order ? Fact<ByteOrder>{h.Order->Value, kHeader}
                     : Fact<ByteOrder>{ByteOrder::Big, kHeader, true};
   if (h.SkipBytes) d.Skip = Fact<std::uint64_t>{h.SkipBytes->Value, kHeader};
+  BandChoice bands;
+  bands.Count = h.Bands ? h.Bands->Value : 1;
+  bands.Layout = h.Layout ? h.Layout->Value : BandLayout::Bil;
+  if (bands.Layout == BandLayout::Bsq && h.BandGapBytes) bands.Gap = h.BandGapBytes->Value;
+  d.Bands = Fact<BandChoice>{bands, kHeader};
+  // Lines follow each other without gaps: a band's line, and every band's
+  // line side by side unless the bands lie one after the other.
   const std::uint64_t rowBytes = static_cast<std::uint64_t>(h.Columns->Value) * width;
-  for (const auto& [entry, key] : {std::pair{&h.BandRowBytes, "BANDROWBYTES"},
-                                   std::pair{&h.TotalRowBytes, "TOTALROWBYTES"}}) {
-    if (*entry && (*entry)->Value != rowBytes) {
+  const std::uint64_t totalRowBytes =
+      bands.Layout == BandLayout::Bsq ? rowBytes : rowBytes * static_cast<std::uint64_t>(bands.Count);
+  using Expected = std::tuple<const std::optional<HeaderEntry<std::uint64_t>>*, const char*,
+                              std::uint64_t>;
+  for (const auto& [entry, key, expected] :
+       {Expected{&h.BandRowBytes, "BANDROWBYTES", bands.Layout == BandLayout::Bip ? 0 : rowBytes},
+        Expected{&h.TotalRowBytes, "TOTALROWBYTES", totalRowBytes}}) {
+    if (*entry && expected != 0 && (*entry)->Value != expected) {
       throw ConversionError(InHeader(headerPath, (*entry)->Line, key) + " is " +
                             IntToStr(static_cast<std::int64_t>((*entry)->Value)) +
                             ", but lines of " + IntToStr(h.Columns->Value) + " samples of " +
-                            SampleTypeName(d.Type->Value) + " take " +
-                            IntToStr(static_cast<std::int64_t>(rowBytes)) +
+                            SampleTypeName(d.Type->Value) +
+                            (bands.Count > 1 ? " in " + CountText(static_cast<std::uint64_t>(bands.Count), "band") + " (" + BandLayoutName(bands.Layout) + ")"
+                                             : std::string()) +
+                            " take " + IntToStr(static_cast<std::int64_t>(expected)) +
                             " bytes; lines with gaps between them cannot be read");
     }
   }
@@ -247,6 +257,18 @@ RawDescription DescribeRawFile(const std::string& path, const RawFileRequest& gi
   if (given.Order) d.Order = said(given.Order);
   if (given.Skip) d.Skip = said(given.Skip);
   if (given.NoData) d.NoData = said(given.NoData);
+  if (given.Band) {
+    const std::int32_t count = d.Bands.Value.Count;
+    if (*given.Band >= count) {
+      throw ConversionError(
+          "raw file " + DescribeFile(path) + " holds " +
+          CountText(static_cast<std::uint64_t>(count), "band") +
+          (d.HeaderPath.empty() ? std::string() : " (header file " + DescribeFile(d.HeaderPath) + ")") +
+          "; there is no band " + IntToStr(static_cast<std::int64_t>(*given.Band) + 1));
+    }
+    d.Bands.Value.Index = *given.Band;
+    d.BandPicked = true;
+  }
   return d;
 }
 

@@ -55,6 +55,7 @@ struct RawFileRequest {
   std::optional<ByteOrder> Order;
   std::optional<std::uint64_t> Skip;
   std::optional<double> NoData;  // the sample value that means no data
+  std::optional<std::int32_t> Band;  // of several, from 0
   // Whether what a file tells of itself (a tile's name and size) counts.
   // The desktop program reads every file as a bare raw file so far.
   bool SelfDescription = true;
@@ -78,6 +79,9 @@ struct RawDescription {
   Fact<ByteOrder> Order{ByteOrder::Little};
   Fact<std::uint64_t> Skip{0};
   std::optional<Fact<double>> NoData;
+  // How many bands the file holds and how they lie; Index is the one read.
+  Fact<BandChoice> Bands;
+  bool BandPicked = false;  // by the user's word
   std::optional<Fact<GridPlacement>> Placement;
   // Its name ("EPSG:4326", or the text of a ".prj" beside the file), and
   // the ESRI WKT written beside the grid: a ".prj" beside is copied as it is.
@@ -85,8 +89,14 @@ struct RawDescription {
   std::string ProjectionText;
   std::optional<Fact<LengthUnit>> Unit;               // of the samples
 
+  // Several bands, and the user has not said which to read.
+  bool BandUnpicked() const { return Bands.Value.Count > 1 && !BandPicked; }
   // The format to read the samples in; needs Type.
-  RawFormat Raw() const { return RawFormat(Type->Value, Order.Value, Skip.Value); }
+  RawFormat Raw() const {
+    RawFormat format(Type->Value, Order.Value, Skip.Value);
+    format.Bands = Bands.Value;
+    return format;
+  }
 };
 
 // Resolves the description of the raw file `path` from `given` and what lies
@@ -94,7 +104,7 @@ struct RawDescription {
 // desktop program asks for the frame when one cannot be opened; the command
 // line names the reason unless it is missing); one that is there but does
 // not begin with two counts is an error, and so is a file whose name makes
-// it an SRTM tile but whose size fits no tile. Streams (standard input,
+// it an SRTM tile but whose size fits no tile, and a band the file lacks. Streams (standard input,
 // "/dev/fd/N") have nothing beside them.
 RawDescription DescribeRawFile(const std::string& path, const RawFileRequest& given,
                                FrameSizeFileAbsence absence);

@@ -49,6 +49,15 @@ std::optional<SampleType> SampleTypeFromName(std::string_view name) {
   return std::nullopt;
 }
 
+const char* BandLayoutName(BandLayout layout) {
+  switch (layout) {
+    case BandLayout::Bil: return "BIL";
+    case BandLayout::Bip: return "BIP";
+    case BandLayout::Bsq: return "BSQ";
+  }
+  return "BSQ";
+}
+
 const char* ByteOrderName(ByteOrder order) { return order == ByteOrder::Big ? "big" : "little"; }
 
 std::optional<ByteOrder> ByteOrderFromName(std::string_view name) {
@@ -63,13 +72,17 @@ double AsSampleOf(SampleType type, double value) {
 
 namespace {
 
-// Lines x columns x sample width reaches about 2^65 (8-byte samples), and the
-// header adds up to 2^64 more: 128 bits hold any of them.
+// Lines x columns x sample width reaches about 2^65 (8-byte samples), times
+// at most 2^16 bands, and the header and band gaps add up to 2^80 more: 128
+// bits hold any of them.
 unsigned __int128 ExactRawBytes(FrameSize frame, RawFormat format) {
   if (frame.Lines < 0 || frame.Columns < 0) return 0;
-  return static_cast<unsigned __int128>(frame.Lines) * static_cast<std::uint64_t>(frame.Columns) *
-             BytesPerSample(format.Type) +
-         format.Skip;
+  const auto bands = static_cast<std::uint64_t>(std::max(format.Bands.Count, 1));
+  const unsigned __int128 band = static_cast<unsigned __int128>(frame.Lines) *
+                                 static_cast<std::uint64_t>(frame.Columns) *
+                                 BytesPerSample(format.Type);
+  const std::uint64_t gaps = format.Bands.Layout == BandLayout::Bsq ? bands - 1 : 0;
+  return band * bands + static_cast<unsigned __int128>(format.Bands.Gap) * gaps + format.Skip;
 }
 
 constexpr std::uint64_t kMostBytes = std::numeric_limits<std::uint64_t>::max();
@@ -96,8 +109,11 @@ namespace {
 // "a frame of 2 lines x 3 columns of 4-byte samples needs 24 bytes".
 std::string WhatTheFrameNeeds(FrameSize frame, RawFormat format) {
   const unsigned __int128 needed = ExactRawBytes(frame, format);
-  const std::string header =
-      format.Skip > 0 ? " after " + CountText(format.Skip, "header byte") : std::string();
+  std::string header =
+      format.Bands.Count > 1
+          ? " in " + CountText(static_cast<std::uint64_t>(format.Bands.Count), "band")
+                       : std::string();
+  if (format.Skip > 0) header += " after " + CountText(format.Skip, "header byte");
   // No file holds 2^64 bytes: a frame that needs more is too large for any.
   const std::string neededText = needed > kMostBytes
                                      ? "more than " + CountText(kMostBytes, "byte")
@@ -246,9 +262,10 @@ void RawSampleReader::ReadDecoded(std::uint64_t first, std::size_t count, Out* o
   const std::size_t width = BytesPerSample(format_.Type);
   const std::size_t bytes = count * width;
   const std::uint64_t offset = format_.Skip + first * width;
-  void* raw = reinterpret_cast<char*>(out) + count * sizeof(Out) - bytes;
-  const std::size_t got =
-      file_.HasPositions() ? file_.ReadAt(raw, bytes, offset) : ReadInTurn(raw, bytes, offset);
+  auto* raw = reinterpret_cast<unsigned char*>(out) + count * sizeof(Out) - bytes;
+  const std::size_t got = format_.Bands.Count > 1 ? ReadBand(raw, first, count)
+                          : file_.HasPositions() ? file_.ReadAt(raw, bytes, offset)
+                                                 : ReadInTurn(raw, bytes, offset);
   if (got != bytes) {
     // Only a stream read in order can be empty here: a file's size was checked.
     if (!file_.HasPositions() && offset == 0 && got == 0) {
@@ -259,6 +276,64 @@ void RawSampleReader::ReadDecoded(std::uint64_t first, std::size_t count, Out* o
     throw RawFileEnded(file_.Path(), static_cast<std::int64_t>(columns > 0 ? reached / columns : 0));
   }
   DecodeAs(format_.Type, out, count, format_.Order == ByteOrder::Big);
+}
+
+std::size_t RawSampleReader::ReadBand(unsigned char* raw, std::uint64_t first, std::size_t count) {
+  if (!file_.HasPositions()) {
+    throw ConversionError("raw file " + DescribeFile(file_.Path()) +
+                          " cannot be read band by band: it can only be read front to back");
+  }
+  const std::uint64_t width = BytesPerSample(format_.Type);
+  const auto bands = static_cast<std::uint64_t>(format_.Bands.Count);
+  const auto band = static_cast<std::uint64_t>(format_.Bands.Index);
+  const auto columns = static_cast<std::uint64_t>(frame_.Columns);
+  const std::uint64_t lineBytes = columns * width;
+  switch (format_.Bands.Layout) {
+    case BandLayout::Bsq: {
+      const std::uint64_t bandBytes = static_cast<std::uint64_t>(frame_.Lines) * lineBytes;
+      return file_.ReadAt(raw, count * width,
+                          format_.Skip + band * (bandBytes + format_.Bands.Gap) + first * width);
+    }
+    case BandLayout::Bil: {
+      // Each line holds the line of every band in turn.
+      std::size_t got = 0;
+      for (std::uint64_t s = first; s < first + count;) {
+        const std::uint64_t line = s / columns;
+        const std::uint64_t column = s % columns;
+        const auto n = static_cast<std::size_t>(std::min(columns - column, first + count - s));
+        const std::size_t want = n * width;
+        const std::size_t read = file_.ReadAt(
+            raw + got, want, format_.Skip + (line * bands + band) * lineBytes + column * width);
+        got += read;
+        if (read != want) break;
+        s += n;
+      }
+      return got;
+    }
+    case BandLayout::Bip: {
+      // Each sample of every band in turn: read a stretch, keep one in `bands`.
+      const std::uint64_t stride = bands * width;
+      const std::size_t perPass = static_cast<std::size_t>(std::max<std::uint64_t>(1, (1 << 20) / stride));
+      std::vector<unsigned char> stretch;
+      std::size_t got = 0;
+      for (std::size_t done = 0; done < count;) {
+        const std::size_t n = std::min(perPass, count - done);
+        const std::size_t want = static_cast<std::size_t>((n - 1) * stride + width);
+        stretch.resize(want);
+        const std::size_t read = file_.ReadAt(
+            stretch.data(), want, format_.Skip + (first + done) * stride + band * width);
+        const std::size_t whole = read == want ? n : static_cast<std::size_t>(read / stride);
+        for (std::size_t k = 0; k < whole; ++k) {
+          std::memcpy(raw + got + k * width, stretch.data() + k * stride, width);
+        }
+        got += whole * width;
+        if (whole != n) break;
+        done += n;
+      }
+      return got;
+    }
+  }
+  return 0;
 }
 
 std::size_t RawSampleReader::ReadInTurn(void* data, std::size_t bytes, std::uint64_t offset) {

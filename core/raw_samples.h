@@ -38,8 +38,23 @@ std::optional<SampleType> SampleTypeFromName(std::string_view name);
 const char* ByteOrderName(ByteOrder order);  // "little", "big"
 std::optional<ByteOrder> ByteOrderFromName(std::string_view name);
 
-// How the samples lie in the raw file: their type, their byte order, and how
-// many bytes (a header) come before the first one.
+// How a file of several bands lays them out: band interleaved by line (each
+// line of every band in turn), by pixel (each sample of every band in turn),
+// or band sequential (each band whole in turn).
+enum class BandLayout { Bil, Bip, Bsq };
+const char* BandLayoutName(BandLayout layout);  // "BIL", "BIP", "BSQ"
+
+// The band read from a file of one band or several.
+struct BandChoice {
+  std::int32_t Count = 1;
+  std::int32_t Index = 0;  // from 0
+  BandLayout Layout = BandLayout::Bsq;
+  std::uint64_t Gap = 0;  // bytes between bands laid out one after the other
+};
+
+// How the samples lie in the raw file: their type, their byte order, how
+// many bytes (a header) come before the first one, and for a file of several
+// bands, their layout and which one is read.
 struct RawFormat {
   RawFormat(SampleType type = SampleType::Int32, ByteOrder order = ByteOrder::Little,
             std::uint64_t skip = 0)
@@ -47,15 +62,17 @@ struct RawFormat {
   SampleType Type;
   ByteOrder Order;
   std::uint64_t Skip;
+  BandChoice Bands;
 };
 
 // `value` as a sample of `type` holds it: rounded to the nearest float for
 // f32, so that a typed no-data value matches the samples it means.
 double AsSampleOf(SampleType type, double value);
 
-// Bytes the raw file must hold at least, header included; 0 for a negative
-// frame. A frame of 8-byte samples, or a header, can take the size past 2^64:
-// it saturates at the largest 64-bit count, which no file reaches.
+// Bytes the raw file must hold at least, header and every band included; 0
+// for a negative frame. A frame of 8-byte samples, or a header, can take the
+// size past 2^64: it saturates at the largest 64-bit count, which no file
+// reaches.
 std::uint64_t RawBytes(FrameSize frame, RawFormat format);
 // The same count in decimal, exact even past 2^64.
 std::string RawBytesText(FrameSize frame, RawFormat format);
@@ -93,6 +110,8 @@ class RawSampleReader {
   template <typename Out>
   void ReadDecoded(std::uint64_t first, std::size_t count, Out* out);
   std::size_t ReadInTurn(void* data, std::size_t bytes, std::uint64_t offset);
+  // One band's samples of a file of several, packed into `raw`; the bytes got.
+  std::size_t ReadBand(unsigned char* raw, std::uint64_t first, std::size_t count);
 
   InputFile file_;
   FrameSize frame_;

@@ -461,6 +461,7 @@ TEST_F(CommandLine, InfoDescribesTheInputAndWritesNothing) {
                        "sample type: i32, little-endian, 0 header bytes skipped\n"
                        "expected size: 24 bytes\n"
                        "actual size: 24 bytes\n"
+                       "convert with: tarnelo-convert -u UNIT --cellsize SIZE " + Path("site_m4.raw") + "\n"
                        "no-data samples: 0\n"
                        "value range: -50 to 12345\n");
 
@@ -503,6 +504,8 @@ TEST_F(CommandLine, InfoCountsNoDataAndRangesTheOtherSamples) {
                            "sample type: f32, big-endian, 2 header bytes skipped\n"
                            "expected size: 26 bytes\n"
                            "actual size: 26 bytes\n"
+                           "convert with: tarnelo-convert -u UNIT --cellsize SIZE --type f32 "
+                           "--byte-order big --skip 2 --nodata -9999 " + Path("dem.raw") + "\n"
                            "no-data samples: 2\n"
                            "value range: -7.25 to 1.0000000150474662e+30\n"),
             std::string::npos)
@@ -742,7 +745,8 @@ TEST_F(CommandLine, InfoInJsonOneObjectALine) {
                                "\",\"frame\":{\"lines\":2,\"columns\":3,\"source\":\"frame-size file \\\"" +
                                inJson(Path("site_m4.txt")) + "\\\"\"},\"type\":\"i32\",\"byte_order\":\"little\","
                                "\"skip\":0,\"expected_bytes\":24,\"actual_bytes\":24,\"no_data\":0,"
-                               "\"minimum\":-50,\"maximum\":12345,\"sources\":{\"frame\":"
+                               "\"minimum\":-50,\"maximum\":12345,\"command\":\"tarnelo-convert -u UNIT "
+                               "--cellsize SIZE " + inJson(Path("site_m4.raw")) + "\",\"sources\":{\"frame\":"
                                "\"frame-size file\",\"type\":\"file name\",\"byte_order\":"
                                "\"default\",\"skip\":\"default\"}}\n"))
       << json;
@@ -901,10 +905,39 @@ TEST_F(CommandLine, AnEsriHeaderDescribesItsFileAndSaysWhatItAssumed) {
         "assumed as GDAL reads them: sample type, byte order\n", "no-data samples: 1\n"}) {
     EXPECT_NE(out.str().find(line), std::string::npos) << line << out.str();
   }
+  EXPECT_NE(out.str().find("convert with: tarnelo-convert " + Path("dem.bil") + "\n"), std::string::npos);
   ASSERT_EQ(Run({"@dem.bil"}), kExitSuccess) << err.str();
   EXPECT_EQ(ReadBytes(Path("dem.asc")),
             "ncols 2\r\nnrows 2\r\nxllcorner 500.000000\r\nyllcorner 1000.000000\r\n"
             "cellsize 1.000000\r\nnodata_value -9999.9999\r\n1\t-9999.9999\t\r\n2\t3\t\r\n");
+}
+
+TEST_F(CommandLine, OfSeveralBandsOneIsAskedFor) {
+  // Two bands of 1 x 2 unsigned bytes, line by line: 1 2 | 3 4.
+  WriteBytes(Path("two.bil"), std::string("\x01\x02\x03\x04", 4));
+  WriteBytes(Path("two.hdr"), "NROWS 1\nNCOLS 2\nNBANDS 2\nNBITS 8\nULXMAP 0.5\nULYMAP 0.5\n");
+  EXPECT_EQ(Run({"@two.bil"}), kExitUsage);
+  EXPECT_NE(err.str().find("two.bil\" holds 2 bands (BIL, header file \"" + Path("two.hdr") +
+                           "\"), and a grid one; pick one with --band N"),
+            std::string::npos)
+      << err.str();
+  EXPECT_FALSE(testing::Exists(Path("two.asc")));
+
+  ASSERT_EQ(Run({"--info", "@two.bil"}), kExitSuccess) << err.str();
+  EXPECT_NE(out.str().find("bands: 2, laid out BIL (from header file); band 1 read (--band N picks "
+                           "another)\n"),
+            std::string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find("convert with: tarnelo-convert --band 1 " + Path("two.bil")), std::string::npos);
+
+  ASSERT_EQ(Run({"--band", "2", "@two.bil"}), kExitSuccess) << err.str();
+  EXPECT_NE(ReadBytes(Path("two.asc")).find("\r\n3\t4\t\r\n"), std::string::npos);
+
+  EXPECT_EQ(Run({"--band", "3", "@two.bil"}), kExitFailure);
+  EXPECT_NE(err.str().find("two.bil\" holds 2 bands (header file \"" + Path("two.hdr") +
+                           "\"); there is no band 3"),
+            std::string::npos)
+      << err.str();
 }
 
 TEST_F(CommandLine, RecentringMovesTheCornerAndSaysWhere) {
@@ -926,7 +959,7 @@ TEST_F(CommandLine, HelpAndVersion) {
   const std::string help = out.str();
   for (const char* option :
        {"--output", "-o,", "--unit", "-u,", "--lines", "--columns", "--type", "-t,", "--bytes",
-        "--byte-order", "--skip", "--nodata ", "--nodata-value", "--cellsize", "--decimals", "--xll",
+        "--byte-order", "--skip", "--band", "--nodata ", "--nodata-value", "--cellsize", "--decimals", "--xll",
         "--yll", "--xllcenter", "--yllcenter", "degrees for geographic data", "--recentre", "--srs", "--info", "--quiet", "-q,", "--help", "-h,", "--version",
         "Example:", "tarnelo-convert -u cm"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;

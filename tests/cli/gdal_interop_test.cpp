@@ -272,7 +272,8 @@ std::string EpsgOf(const std::string& path) {
 // no-data cell, the corner and cell size to 1e-9 of a cell, and the
 // coordinate system.
 void ExpectLikeGdal(const TempDir& dir, const std::string& input,
-                    const std::vector<std::string>& options = {}) {
+                    const std::vector<std::string>& options = {},
+                    const std::vector<std::string>& gdalOptions = {}) {
   std::ostringstream out;
   std::ostringstream err;
   const Console console{out, err};
@@ -280,8 +281,11 @@ void ExpectLikeGdal(const TempDir& dir, const std::string& input,
   arguments.push_back(dir.File(input));
   ASSERT_EQ(RunCommandLine(arguments, console), kExitSuccess) << err.str();
   const std::string ours = dir.File(input.substr(0, input.rfind('.')) + ".asc");
-  const auto gdal = testing::RunProgram(
-      {"gdal_translate", "-q", "-of", "AAIGrid", dir.File(input), dir.File("gdal.asc")});
+  std::vector<std::string> translate = {"gdal_translate", "-q", "-of", "AAIGrid"};
+  translate.insert(translate.end(), gdalOptions.begin(), gdalOptions.end());
+  translate.push_back(dir.File(input));
+  translate.push_back(dir.File("gdal.asc"));
+  const auto gdal = testing::RunProgram(translate);
   ASSERT_EQ(gdal.exitCode, 0) << gdal.err;
 
   const GridText mine = ReadGrid(ours);
@@ -351,10 +355,43 @@ void MakeEsriRaster(const TempDir& dir, const std::string& name,
   std::remove(dir.File("S33W072.hgt").c_str());
 }
 
+// Three bands of 5 x 7 big-endian 16-bit samples laid out as `layout` says,
+// each band's values its own, with the header its format documents.
+void MakeBands(const TempDir& dir, const std::string& layout) {
+  constexpr int kBands = 3, kLines = 5, kColumns = 7;
+  const auto value = [](int band, int line, int column) {
+    return static_cast<std::int16_t>(band * 1000 + line * 10 + column - 500);
+  };
+  std::vector<std::int16_t> values;
+  for (int i = 0; i < kBands * kLines * kColumns; ++i) {
+    const int band = layout == "BSQ" ? i / (kLines * kColumns)
+                     : layout == "BIP" ? i % kBands
+                                       : i / kColumns % kBands;
+    const int sample = layout == "BSQ" ? i % (kLines * kColumns)
+                       : layout == "BIP" ? i / kBands
+                                         : i / (kBands * kColumns) * kColumns + i % kColumns;
+    values.push_back(value(band, sample / kColumns, sample % kColumns));
+  }
+  WriteBytes(dir.File("bands.bil"), Int16sBigEndian(values));
+  WriteBytes(dir.File("bands.hdr"), "BYTEORDER M\nLAYOUT " + layout +
+                                        "\nNROWS 5\nNCOLS 7\nNBANDS 3\nNBITS 16\n"
+                                        "PIXELTYPE SIGNEDINT\nULXMAP 500015\nULYMAP 4100015\n"
+                                        "XDIM 30\nYDIM 30\nNODATA -9999\n");
+  WriteBytes(dir.File("bands.prj"),
+             "PROJCS[\"WGS_1984_UTM_Zone_33N\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\","
+             "SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],"
+             "UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Transverse_Mercator\"],"
+             "PARAMETER[\"False_Easting\",500000.0],PARAMETER[\"False_Northing\",0.0],"
+             "PARAMETER[\"Central_Meridian\",15.0],PARAMETER[\"Scale_Factor\",0.9996],"
+             "PARAMETER[\"Latitude_Of_Origin\",0.0],UNIT[\"Meter\",1.0]]");
+}
+
 struct DescribedCase {
   const char* name;
   const char* input;
   std::function<void(const TempDir&)> make;
+  std::vector<std::string> ours = {};   // options for our converter
+  std::vector<std::string> theirs = {};  // and for gdal_translate
 };
 
 class GdalDescribed : public ::testing::TestWithParam<DescribedCase> {};
@@ -367,7 +404,7 @@ TEST_P(GdalDescribed, ConvertedWithNoOptionAsGdalReadsIt) {
   TempDir dir;
   c.make(dir);
   if (::testing::Test::HasFatalFailure()) return;
-  ExpectLikeGdal(dir, c.input);
+  ExpectLikeGdal(dir, c.input, c.ours, c.theirs);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -395,7 +432,13 @@ INSTANTIATE_TEST_SUITE_P(
                                    "GEOGCS[\"GCS_North_American_1983\",DATUM[\"D_North_American_1983\","
                                    "SPHEROID[\"GRS_1980\",6378137.0,298.257222101]],PRIMEM[\"Greenwich\",0.0],"
                                    "UNIT[\"Degree\",0.0174532925199433]]");
-                      }}),
+                      }},
+        DescribedCase{"SecondBandOfBil", "bands.bil", [](const TempDir& d) { MakeBands(d, "BIL"); },
+                      {"--band", "2"}, {"-b", "2"}},
+        DescribedCase{"ThirdBandOfBip", "bands.bil", [](const TempDir& d) { MakeBands(d, "BIP"); },
+                      {"--band", "3"}, {"-b", "3"}},
+        DescribedCase{"SecondBandOfBsq", "bands.bil", [](const TempDir& d) { MakeBands(d, "BSQ"); },
+                      {"--band", "2"}, {"-b", "2"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -202,8 +202,8 @@ TEST(EsriHeaderDescriptions, WhatCannotBeReadIsRefused) {
     const char* frameSizeFile;  // null: none
     const char* message;
   } cases[] = {
-      {"NROWS 3\nNCOLS 4\nNBANDS 3\nNBITS 8\n", 36, nullptr,
-       "dem.hdr\", line 3: NBANDS is 3: the raw file holds several bands"},
+      {"NROWS 3\nNCOLS 4\nNBANDS 3\nNBITS 8\nTOTALROWBYTES 4\n", 36, nullptr,
+       "line 5: TOTALROWBYTES is 4, but lines of 4 samples of u8 in 3 bands (BIL) take 12 bytes"},
       {"NROWS 3\nNCOLS 4\nNBITS 16\nTOTALROWBYTES 10\n", 30, nullptr,
        "line 4: TOTALROWBYTES is 10, but lines of 4 samples of u16 take 8 bytes"},
       {"NROWS 3\nNCOLS 4\nULXMAP 1\nULYMAP 1\nXDIM 1\nYDIM 2\n", 24, nullptr,

@@ -341,6 +341,69 @@ TEST_F(RawSampleReading, AnyPartFromAnyThreadDecodesInPlace) {
   }
 }
 
+// Each band of a file of three, in every layout, read in parts of any size:
+// the parts cross lines, and a pass over a BIP file spans many samples.
+TEST_F(RawSampleReading, EveryBandOfEveryLayoutIsReadAlone) {
+  constexpr std::size_t kBands = 3;
+  constexpr std::size_t kSkip = 5;
+  constexpr std::size_t kGap = 6;  // between BSQ bands only
+  const std::size_t plane = std::size_t{kLines} * kColumns;
+  const auto value = [](std::size_t band, std::size_t i) {
+    return static_cast<std::uint16_t>(band * 20000 + i);
+  };
+  for (const BandLayout layout : {BandLayout::Bil, BandLayout::Bip, BandLayout::Bsq}) {
+    std::vector<std::uint16_t> samples;
+    for (std::size_t i = 0; i < kBands * plane; ++i) {
+      std::size_t band = 0, index = 0;
+      if (layout == BandLayout::Bsq) band = i / plane, index = i % plane;
+      if (layout == BandLayout::Bip) band = i % kBands, index = i / kBands;
+      if (layout == BandLayout::Bil) {
+        const std::size_t line = i / (kBands * kColumns), within = i % (kBands * kColumns);
+        band = within / kColumns, index = line * kColumns + within % kColumns;
+      }
+      samples.push_back(value(band, index));
+    }
+    std::string bytes = std::string(kSkip, 'h');
+    const std::string all = UInt16s(samples);
+    for (std::size_t b = 0; b < kBands; ++b) {
+      if (layout != BandLayout::Bsq) {
+        bytes += all;
+        break;
+      }
+      bytes += all.substr(b * plane * 2, plane * 2) + (b + 1 < kBands ? std::string(kGap, 'g') : "");
+    }
+    WriteBytes(dir.File("dem.raw"), bytes);
+    for (std::size_t band = 0; band < kBands; ++band) {
+      RawFormat format(SampleType::UInt16, ByteOrder::Little, kSkip);
+      format.Bands = {static_cast<std::int32_t>(kBands), static_cast<std::int32_t>(band), layout,
+                      layout == BandLayout::Bsq ? kGap : 0};
+      EXPECT_EQ(RawBytes({kLines, kColumns}, format), bytes.size());
+      RawSampleReader reader(dir.File("dem.raw"), {kLines, kColumns}, format);
+      for (const std::size_t part : {std::size_t{1}, std::size_t{40}, plane}) {
+        SCOPED_TRACE(::testing::Message() << BandLayoutName(layout) << " band " << band
+                                          << ", parts of " << part);
+        std::vector<std::int32_t> got(plane, -1);
+        for (std::size_t first = 0; first < plane; first += part) {
+          reader.Read(first, std::min(part, plane - first), got.data() + first);
+        }
+        for (std::size_t i = 0; i < plane; ++i) ASSERT_EQ(got[i], value(band, i)) << "sample " << i;
+      }
+    }
+    // The last band's last sample missing: refused before anything is read.
+    WriteBytes(dir.File("short.raw"), bytes.substr(0, bytes.size() - 1));
+    RawFormat format(SampleType::UInt16, ByteOrder::Little, kSkip);
+    format.Bands = {static_cast<std::int32_t>(kBands), 0, layout, layout == BandLayout::Bsq ? kGap : 0};
+    try {
+      RawSampleReader reader(dir.File("short.raw"), {kLines, kColumns}, format);
+      ADD_FAILURE() << "a file one byte short was read";
+    } catch (const ConversionError& error) {
+      EXPECT_NE(std::string(error.what()).find("of 2-byte samples in 3 bands after 5 header bytes"),
+                std::string::npos)
+          << error.what();
+    }
+  }
+}
+
 TEST_F(RawSampleReading, APipeIsReadInOrderWhateverThreadAsks) {
   // A pipe has no positions: the reads must wait for one another's turn.
   for (SampleType type : {SampleType::UInt16, SampleType::Int32}) {
