@@ -147,7 +147,13 @@ Job Settle(const Options& o, const std::string& input, const std::optional<std::
   job.projection = projection;
   // A coordinate system the file carries goes beside its grid too.
   if (!projection && job.raw.CoordinateSystem && !p.ToStandardOutput) {
-    job.projection = job.raw.ProjectionText;
+    try {
+      job.projection = job.raw.ProjectionText.empty() ? EsriWkt(job.raw.CoordinateSystem->Value)
+                                                      : job.raw.ProjectionText;
+    } catch (const ConversionError&) {
+      job.rawError = std::current_exception();
+      job.rawResolved = true;
+    }
   }
   return job;
 }

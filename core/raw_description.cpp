@@ -1,13 +1,16 @@
 #include "raw_description.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <system_error>
 #include <tuple>
 #include <type_traits>
 
 #include "errors.h"
+#include "envi_header.h"
 #include "esri_header.h"
 #include "input_file.h"
 #include "number_text.h"
@@ -77,6 +80,21 @@ std::optional<std::string> ReadSidecar(const std::string& path, const char* role
 
 std::string InHeader(const std::string& path, int line, const char* key) {
   return "header file " + DescribeFile(path) + ", line " + IntToStr(line) + ": " + key;
+}
+
+// The no-data value a header gives, as a sample of `type` holds it: ENVI
+// writes a 32-bit float's extreme as -3.4028234664e+038, a hair beyond it,
+// which the float rounds back to. Refused when no sample can equal it.
+double HeaderNoData(SampleType type, double value, const std::string& where) {
+  constexpr double kFloatReach = std::numeric_limits<float>::max() + 0x1p103;  // half a step on
+  if (type == SampleType::Float32 && std::isfinite(value) && std::fabs(value) < kFloatReach) {
+    value = static_cast<double>(static_cast<float>(value));
+  }
+  if (const auto problem = NoDataProblem(type, value)) {
+    throw ConversionError(where + " " + FloatToStr(value) + " cannot be a sample of type " +
+                          SampleTypeName(type) + ": " + *problem);
+  }
+  return value;
 }
 
 // The sample type as GDAL's reader of these headers finds it: NBITS (or,
@@ -172,12 +190,9 @@ void DescribeEsriHeader(RawDescription& d) {
     }
   }
   if (h.NoData) {
-    if (const auto problem = NoDataProblem(d.Type->Value, h.NoData->Value)) {
-      throw ConversionError(InHeader(headerPath, h.NoData->Line, "NODATA") + " " +
-                            FloatToStr(h.NoData->Value) + " cannot be a sample of type " +
-                            SampleTypeName(d.Type->Value) + ": " + *problem);
-    }
-    d.NoData = Fact<double>{h.NoData->Value, kHeader};
+    d.NoData = Fact<double>{
+        HeaderNoData(d.Type->Value, h.NoData->Value, InHeader(headerPath, h.NoData->Line, "NODATA")),
+        kHeader};
   }
   // The values as stored: whole numbers of their own unit.
   d.Unit = Fact<LengthUnit>{LengthUnit::Metre, kHeader, true};
@@ -214,6 +229,94 @@ void DescribeEsriHeader(RawDescription& d) {
   }
 }
 
+// The coordinate system a map info names by its projection, zone and datum,
+// as an EPSG code; nothing for one it does not name plainly.
+std::optional<std::string> MapInfoCoordinateSystem(const EnviMapInfo& info) {
+  std::string projection = info.Projection;
+  std::string datum = info.Datum;
+  for (char& c : projection) c = AsciiLower(c);
+  for (char& c : datum) c = AsciiLower(c);
+  const bool wgs84 = datum == "wgs-84" || datum == "wgs84" || datum.empty();
+  const bool nad83 = datum == "north america 1983" || datum == "nad83";
+  const bool nad27 = datum == "north america 1927" || datum == "nad27";
+  if (projection == "utm" && info.UtmZone && info.North) {
+    const int zone = *info.UtmZone;
+    if (wgs84) return "EPSG:" + IntToStr((*info.North ? 32600 : 32700) + zone);
+    // The North American datums have northern zones only, 1 to 23.
+    if (*info.North && zone <= 23 && nad83) return "EPSG:" + IntToStr(26900 + zone);
+    if (*info.North && zone <= 22 && nad27) return "EPSG:" + IntToStr(26700 + zone);
+    return std::nullopt;
+  }
+  if (projection == "geographic lat/lon") {
+    if (wgs84) return std::string("EPSG:4326");
+    if (nad83) return std::string("EPSG:4269");
+    if (nad27) return std::string("EPSG:4267");
+  }
+  return std::nullopt;
+}
+
+// What an ENVI header beside the raw file says of it: NAME.EXT.hdr, else
+// NAME.hdr, when its first line is "ENVI".
+void DescribeEnviHeader(RawDescription& d) {
+  std::string headerPath;
+  std::optional<std::string> text;
+  for (const std::string& candidate : {d.Path + ".hdr", ChangeFileExt(d.Path, ".hdr")}) {
+    if (candidate == d.Path) continue;
+    text = ReadSidecar(candidate, "header file");
+    if (text && IsEnviHeader(*text)) {
+      headerPath = candidate;
+      break;
+    }
+    text.reset();
+  }
+  if (!text) return;
+  const EnviHeader h = ParseEnviHeader(*text, headerPath);
+  constexpr FactSource kHeader = FactSource::HeaderFile;
+  d.Kind = "ENVI raster with header file";
+  d.HeaderPath = headerPath;
+  d.Frame = Fact<FrameSize>{FrameSize{h.Lines->Value, h.Samples->Value}, kHeader};
+  d.Type = Fact<SampleType>{h.Type->Value, kHeader};
+  // Without a byte order GDAL reads the samples as little-endian.
+  d.Order = h.Order ? Fact<ByteOrder>{h.Order->Value, kHeader}
+                    : Fact<ByteOrder>{ByteOrder::Little, kHeader, true};
+  if (h.HeaderOffset) d.Skip = Fact<std::uint64_t>{h.HeaderOffset->Value, kHeader};
+  BandChoice bands;
+  bands.Count = h.Bands ? h.Bands->Value : 1;
+  bands.Layout = h.Interleave ? h.Interleave->Value : BandLayout::Bsq;
+  d.Bands = Fact<BandChoice>{bands, kHeader, !h.Interleave && bands.Count > 1};
+  if (h.DataIgnoreValue) {
+    d.NoData = Fact<double>{HeaderNoData(d.Type->Value, h.DataIgnoreValue->Value,
+                                         InHeader(headerPath, h.DataIgnoreValue->Line,
+                                                  "data ignore value")),
+                            kHeader};
+  }
+  d.Unit = Fact<LengthUnit>{LengthUnit::Metre, kHeader, true};
+  if (h.MapInfo) {
+    const EnviMapInfo& info = h.MapInfo->Value;
+    if (info.XSize != info.YSize) {
+      throw ConversionError(InHeader(headerPath, h.MapInfo->Line, "map info") + " gives cells of " +
+                            FloatToStr(info.XSize) + " by " + FloatToStr(info.YSize) +
+                            "; an ESRI ASCII grid needs square cells");
+    }
+    // The reference pixel counts from 1 at the upper-left corner of the first cell.
+    const double west = info.Easting - (info.ReferenceX - 1) * info.XSize;
+    const double north = info.Northing + (info.ReferenceY - 1) * info.YSize;
+    d.Placement = Fact<GridPlacement>{
+        GridPlacement{west, north - h.Lines->Value * info.YSize, info.XSize}, kHeader};
+  }
+  const std::string projectionPath = ChangeFileExt(d.Path, ".prj");
+  if (h.CoordinateSystemString) {
+    d.CoordinateSystem = Fact<std::string>{h.CoordinateSystemString->Value, kHeader};
+    d.ProjectionText = h.CoordinateSystemString->Value;
+  } else if (const auto projection = ReadSidecar(projectionPath, "projection file")) {
+    d.CoordinateSystem = Fact<std::string>{*projection, FactSource::ProjectionFile};
+    d.ProjectionText = *projection;
+  } else if (const auto named = h.MapInfo ? MapInfoCoordinateSystem(h.MapInfo->Value) : std::nullopt) {
+    // Its ".prj" text is made where coordinate systems are known.
+    d.CoordinateSystem = Fact<std::string>{*named, kHeader};
+  }
+}
+
 }  // namespace
 
 RawDescription DescribeRawFile(const std::string& path, const RawFileRequest& given,
@@ -224,6 +327,7 @@ RawDescription DescribeRawFile(const std::string& path, const RawFileRequest& gi
   const bool stream = NamesOpenStream(path);
   if (!stream && given.SelfDescription) {
     DescribeSrtmTile(d);
+    if (d.Kind.empty()) DescribeEnviHeader(d);
     if (d.Kind.empty()) DescribeEsriHeader(d);
   }
   // The user's word wins over what the file tells of itself.

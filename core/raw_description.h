@@ -24,7 +24,7 @@ enum class FactSource {
   FrameSizeFile,  // the ".txt" beside the raw file
   FileName,       // an ending of the file's name
   SrtmTile,       // an SRTM tile's name and size
-  HeaderFile,     // an ESRI ".hdr" beside the raw file
+  HeaderFile,     // an ESRI or ENVI ".hdr" beside the raw file
   ProjectionFile, // a ".prj" beside the raw file
 };
 
@@ -84,7 +84,9 @@ struct RawDescription {
   bool BandPicked = false;  // by the user's word
   std::optional<Fact<GridPlacement>> Placement;
   // Its name ("EPSG:4326", or the text of a ".prj" beside the file), and
-  // the ESRI WKT written beside the grid: a ".prj" beside is copied as it is.
+  // the ESRI WKT written beside the grid: a ".prj" beside is copied as it
+  // is. Empty for a system named by its EPSG code alone: its WKT is made
+  // where coordinate systems are known.
   std::optional<Fact<std::string>> CoordinateSystem;
   std::string ProjectionText;
   std::optional<Fact<LengthUnit>> Unit;               // of the samples

@@ -386,6 +386,19 @@ void MakeBands(const TempDir& dir, const std::string& layout) {
              "PARAMETER[\"Latitude_Of_Origin\",0.0],UNIT[\"Meter\",1.0]]");
 }
 
+// A tile written again by GDAL's ENVI writer, with `options`.
+void MakeEnviRaster(const TempDir& dir, const std::string& name,
+                    const std::vector<std::string>& options) {
+  MakeTile(dir, "S33W072.hgt");
+  std::vector<std::string> arguments = {"gdal_translate", "-q", "-of", "ENVI"};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  arguments.push_back(dir.File("S33W072.hgt"));
+  arguments.push_back(dir.File(name));
+  const auto gdal = testing::RunProgram(arguments);
+  ASSERT_EQ(gdal.exitCode, 0) << gdal.err;
+  std::remove(dir.File("S33W072.hgt").c_str());
+}
+
 struct DescribedCase {
   const char* name;
   const char* input;
@@ -432,6 +445,27 @@ INSTANTIATE_TEST_SUITE_P(
                                    "GEOGCS[\"GCS_North_American_1983\",DATUM[\"D_North_American_1983\","
                                    "SPHEROID[\"GRS_1980\",6378137.0,298.257222101]],PRIMEM[\"Greenwich\",0.0],"
                                    "UNIT[\"Degree\",0.0174532925199433]]");
+                      }},
+        DescribedCase{"Envi", "dem.img", [](const TempDir& d) { MakeEnviRaster(d, "dem.img", {}); }},
+        DescribedCase{"EnviOfFloatsWithItsNameAndExtensionDotHdr", "dem.dat",
+                      [](const TempDir& d) {
+                        MakeEnviRaster(d, "dem.dat", {"-ot", "Float32", "-co", "SUFFIX=ADD"});
+                      }},
+        // UTM by zone and datum alone, the reference pixel a cell's centre,
+        // big-endian floats after a header, written as the format documents.
+        DescribedCase{"EnviUtmByItsMapInfo", "utm.bin",
+                      [](const TempDir& d) {
+                        std::vector<float> values;
+                        for (int k = 0; k < 12; ++k) values.push_back(k == 7 ? -9999.0f : 0.125f * k + 812.5f);
+                        std::string bytes = Float32s(values);
+                        for (std::size_t i = 0; i < bytes.size(); i += 4) std::reverse(&bytes[i], &bytes[i + 4]);
+                        WriteBytes(d.File("utm.bin"), std::string(16, '\0') + bytes);
+                        WriteBytes(d.File("utm.hdr"),
+                                   "ENVI\ndescription = {\n  a test grid }\nsamples = 4\nlines   = 3\n"
+                                   "bands   = 1\nheader offset = 16\nfile type = ENVI Standard\n"
+                                   "data type = 4\ninterleave = bsq\nbyte order = 1\n"
+                                   "map info = {UTM, 1.5, 1.5, 500015.0, 4100015.0, 30.0, 30.0, 33, North, "
+                                   "WGS-84, units=Meters}\ndata ignore value = -9999\n");
                       }},
         DescribedCase{"SecondBandOfBil", "bands.bil", [](const TempDir& d) { MakeBands(d, "BIL"); },
                       {"--band", "2"}, {"-b", "2"}},

@@ -6,6 +6,8 @@
 
 #include "envi_header.h"
 #include "errors.h"
+#include "raw_description.h"
+#include "support/temp_dir.h"
 
 namespace tarnelo {
 namespace {
@@ -207,6 +209,95 @@ TEST(EnviHeaders, BadHeadersAreRefusedInOneLineNamingTheLineAndKey) {
       const std::string message = error.what();
       EXPECT_NE(message.find(c.message), std::string::npos) << message;
       EXPECT_EQ(message.find_first_of("\r\n"), std::string::npos) << message;
+    }
+  }
+}
+
+// What an ENVI header beside the raw file makes of it: the grid's corner
+// from the reference pixel, and the coordinate system from the string it
+// carries, else from the projection, zone and datum of its map info.
+TEST(EnviHeaderDescriptions, PlaceTheGridAndNameItsSystem) {
+  const struct {
+    const char* name;
+    const char* entries;
+    double xll, yll, cell;
+    const char* system;  // null: none
+  } cases[] = {
+      {"UtmFromTheFirstCellsCorner", "map info = {UTM, 1, 1, 500000, 4000000, 30, 30, 33, North, WGS-84}\n",
+       500000, 3999910, 30, "EPSG:32633"},
+      {"UtmFromACellsCentreInTheSouth",
+       "map info = {UTM, 1.5, 1.5, 500015, 4000015, 30, 30, 33, South, WGS-84, units=Meters}\n",
+       500000, 3999940, 30, "EPSG:32733"},
+      {"ReferenceElsewhere", "map info = {UTM, 3, 2, 500000, 4000000, 10, 10, 10, North, NAD83}\n",
+       499980, 3999980, 10, "EPSG:26910"},
+      {"Geographic", "map info = {Geographic Lat/Lon, 1, 1, -72, -32, 0.25, 0.25, WGS-84}\n", -72, -32.75,
+       0.25, "EPSG:4326"},
+      {"UnknownDatum", "map info = {UTM, 1, 1, 0, 90, 30, 30, 33, North, Potsdam}\n", 0, 0, 30, nullptr},
+      {"StringPreferred",
+       "map info = {UTM, 1, 1, 0, 90, 30, 30, 33, North, WGS-84}\ncoordinate system string = "
+       "{PROJCS[\"mine\"]}\n",
+       0, 0, 30, "PROJCS[\"mine\"]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    testing::WriteBytes(dir.File("dem.img"), std::string(24, '\0'));
+    testing::WriteBytes(dir.File("dem.hdr"), Header(c.entries));
+    const RawDescription d = DescribeRawFile(dir.File("dem.img"), {}, FrameSizeFileAbsence::OnlyWhenMissing);
+    ASSERT_TRUE(d.Placement);
+    EXPECT_EQ(d.Placement->Value.XllCorner, c.xll);
+    EXPECT_EQ(d.Placement->Value.YllCorner, c.yll);
+    EXPECT_EQ(d.Placement->Value.CellSize, c.cell);
+    ASSERT_EQ(d.CoordinateSystem.has_value(), c.system != nullptr);
+    if (!c.system) continue;
+    EXPECT_EQ(d.CoordinateSystem->Value, c.system);
+    // A system named by its code alone has its text made elsewhere.
+    EXPECT_EQ(d.ProjectionText, c.system[0] == 'E' ? std::string() : std::string(c.system));
+  }
+}
+
+TEST(EnviHeaderDescriptions, TheNameWithItsExtensionComesFirstAndFactsAreItsOwn) {
+  testing::TempDir dir;
+  testing::WriteBytes(dir.File("dem.img"), std::string(16 + 3 * 4 * 4 * 2, '\0'));
+  testing::WriteBytes(dir.File("dem.hdr"), Header(""));  // ignored: the other comes first
+  testing::WriteBytes(dir.File("dem.img.hdr"),
+                      "ENVI\nsamples = 4\nlines = 3\nbands = 2\ndata type = 4\ninterleave = bip\n"
+                      "header offset = 16\nbyte order = 1\ndata ignore value = -3.4028234664e+038\n");
+  const RawDescription d = DescribeRawFile(dir.File("dem.img"), {}, FrameSizeFileAbsence::OnlyWhenMissing);
+  EXPECT_EQ(d.HeaderPath, dir.File("dem.img.hdr"));
+  ASSERT_TRUE(d.Frame && d.Type && d.NoData);
+  EXPECT_EQ(d.Frame->Value.Lines, 3);
+  EXPECT_EQ(d.Frame->Value.Columns, 4);
+  EXPECT_EQ(d.Type->Value, SampleType::Float32);
+  EXPECT_EQ(d.Order.Value, ByteOrder::Big);
+  EXPECT_EQ(d.Skip.Value, 16u);
+  EXPECT_EQ(d.Bands.Value.Count, 2);
+  EXPECT_EQ(d.Bands.Value.Layout, BandLayout::Bip);
+  EXPECT_TRUE(d.BandUnpicked());
+  // ENVI's text of the lowest float lies a hair beyond it: it means it.
+  EXPECT_EQ(d.NoData->Value, -3.4028234663852886e+38);
+  EXPECT_FALSE(d.Placement);
+}
+
+TEST(EnviHeaderDescriptions, WhatCannotBeReadIsRefused) {
+  const struct {
+    const char* entries;
+    const char* message;
+  } cases[] = {
+      {"map info = {UTM, 1, 1, 0, 0, 30, 20, 33, North}\n",
+       "line 5: map info gives cells of 30 by 20; an ESRI ASCII grid needs square cells"},
+      {"data ignore value = 40000\n", "line 5: data ignore value 40000 cannot be a sample of type i16"},
+      {"map info = {UTM, 1, 1, 0, 0, 30, 30, 33, North, rotation=45}\n", "line 5: map info gives a rotation"},
+  };
+  for (const auto& c : cases) {
+    testing::TempDir dir;
+    testing::WriteBytes(dir.File("dem.img"), std::string(24, '\0'));
+    testing::WriteBytes(dir.File("dem.hdr"), Header(c.entries));
+    try {
+      DescribeRawFile(dir.File("dem.img"), {}, FrameSizeFileAbsence::OnlyWhenMissing);
+      ADD_FAILURE() << c.entries << " read";
+    } catch (const ConversionError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
     }
   }
 }

@@ -188,11 +188,10 @@ TEST(EsriHeaderDescriptions, PlaceTheGrid) {
   EXPECT_EQ(d.Type->Source, FactSource::Option);
   EXPECT_EQ(d.Frame->Value.Lines, 4);
 
-  // An ENVI header is no ESRI one: the file stays bare.
-  testing::WriteBytes(dir.File("dem.hdr"), "ENVI\nsamples = 4\n");
+  // An ENVI header is no ESRI one.
+  testing::WriteBytes(dir.File("dem.hdr"), "ENVI\nsamples = 4\nlines = 3\ndata type = 1\n");
   d = DescribeRawFile(dir.File("dem.bil"), {}, FrameSizeFileAbsence::OnlyWhenMissing);
-  EXPECT_TRUE(d.Kind.empty());
-  EXPECT_FALSE(d.Frame);
+  EXPECT_EQ(d.Kind, "ENVI raster with header file");
 }
 
 TEST(EsriHeaderDescriptions, WhatCannotBeReadIsRefused) {
