@@ -109,7 +109,7 @@ Job Settle(const Options& o, const std::string& input, const std::optional<std::
   }
   if (!o.info) {
     if (!o.unit && !job.raw.Unit) throw UsageError("--unit is required: m, dm, cm or mm");
-    if (!o.cellSize && !job.raw.Placement) {
+    if (!o.cellSize && !job.raw.Placement && !job.raw.World) {
       throw UsageError(
           "--cellsize is required: the cell size in the coordinate system's units, above 0");
     }

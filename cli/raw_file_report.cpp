@@ -94,7 +94,7 @@ std::string ConvertingCommand(const Job& job) {
   if (!job.unitGiven && !raw.Unit) command += " -u UNIT";
   if (job.unitGiven) command += std::string(" -u ") + UnitName(p.Unit);
   if (job.cellSizeGiven) command += " --cellsize " + FormatHeaderNumber(p.CellSize);
-  else if (!raw.Placement) command += " --cellsize SIZE";
+  else if (!raw.Placement && !raw.World) command += " --cellsize SIZE";
   if (given.Frame) {
     command += " --lines " + std::to_string(given.Frame->Lines) + " --columns " +
                std::to_string(given.Frame->Columns);

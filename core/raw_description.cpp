@@ -30,6 +30,7 @@ const char* FactSourceName(FactSource source) {
     case FactSource::SrtmTile: return "SRTM tile name and size";
     case FactSource::HeaderFile: return "header file";
     case FactSource::ProjectionFile: return "projection file";
+    case FactSource::WorldFile: return "world file";
   }
   return "default";
 }
@@ -317,6 +318,24 @@ void DescribeEnviHeader(RawDescription& d) {
   }
 }
 
+// A world file beside the raw file, and the ".prj" that goes with it, where
+// nothing the file tells of itself places the grid.
+void DescribeWorldFile(RawDescription& d) {
+  if (d.Placement) return;
+  for (const std::string& name : WorldFileNames(d.Path)) {
+    const auto text = ReadSidecar(name, "world file");
+    if (!text) continue;
+    d.World = ParseWorldFile(*text, name);
+    if (d.Kind.empty()) d.Kind = "raw file with world file";
+    break;
+  }
+  if (!d.World || d.CoordinateSystem) return;
+  if (const auto projection = ReadSidecar(ChangeFileExt(d.Path, ".prj"), "projection file")) {
+    d.CoordinateSystem = Fact<std::string>{*projection, FactSource::ProjectionFile};
+    d.ProjectionText = *projection;
+  }
+}
+
 }  // namespace
 
 RawDescription DescribeRawFile(const std::string& path, const RawFileRequest& given,
@@ -329,6 +348,7 @@ RawDescription DescribeRawFile(const std::string& path, const RawFileRequest& gi
     DescribeSrtmTile(d);
     if (d.Kind.empty()) DescribeEnviHeader(d);
     if (d.Kind.empty()) DescribeEsriHeader(d);
+    DescribeWorldFile(d);
   }
   // The user's word wins over what the file tells of itself.
   const auto said = [&given](const auto& value) {
@@ -372,6 +392,15 @@ RawDescription DescribeRawFile(const std::string& path, const RawFileRequest& gi
     }
     d.Bands.Value.Index = *given.Band;
     d.BandPicked = true;
+  }
+  // The world file names the upper-left cell's centre: the lower-left
+  // corner lies the frame's lines below, half a cell out.
+  if (d.World && d.Frame) {
+    const WorldFile& w = *d.World;
+    d.Placement = Fact<GridPlacement>{
+        GridPlacement{w.UpperLeftX - w.CellSize / 2,
+                      w.UpperLeftY + w.CellSize / 2 - d.Frame->Value.Lines * w.CellSize, w.CellSize},
+        FactSource::WorldFile};
   }
   return d;
 }

@@ -13,6 +13,7 @@
 #include "conversion_parameters.h"
 #include "frame_size_file.h"
 #include "raw_samples.h"
+#include "world_file.h"
 
 namespace tarnelo {
 
@@ -26,10 +27,11 @@ enum class FactSource {
   SrtmTile,       // an SRTM tile's name and size
   HeaderFile,     // an ESRI or ENVI ".hdr" beside the raw file
   ProjectionFile, // a ".prj" beside the raw file
+  WorldFile,      // a world file beside the raw file
 };
 
 // "default", "option", "dialog", "frame-size file", "file name",
-// "SRTM tile name and size", "header file", "projection file".
+// "SRTM tile name and size", "header file", "projection file", "world file".
 const char* FactSourceName(FactSource source);
 
 template <typename T>
@@ -83,6 +85,9 @@ struct RawDescription {
   Fact<BandChoice> Bands;
   bool BandPicked = false;  // by the user's word
   std::optional<Fact<GridPlacement>> Placement;
+  // A world file beside, read where nothing else places the grid; it places
+  // it once the frame is known.
+  std::optional<WorldFile> World;
   // Its name ("EPSG:4326", or the text of a ".prj" beside the file), and
   // the ESRI WKT written beside the grid: a ".prj" beside is copied as it
   // is. Empty for a system named by its EPSG code alone: its WKT is made

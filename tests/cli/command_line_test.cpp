@@ -912,6 +912,21 @@ TEST_F(CommandLine, AnEsriHeaderDescribesItsFileAndSaysWhatItAssumed) {
             "cellsize 1.000000\r\nnodata_value -9999.9999\r\n1\t-9999.9999\t\r\n2\t3\t\r\n");
 }
 
+TEST_F(CommandLine, AWorldFilePlacesABareRawFile) {
+  WriteBytes(Path("site_m4.rww"), "30\r\n0\r\n0\r\n-30\r\n500015\r\n4100045\r\n");
+  WriteBytes(Path("site_m4.prj"), "PROJCS[\"x\"]");
+  ASSERT_EQ(Run({"-u", "cm", "@site_m4.raw"}), kExitSuccess) << err.str();
+  EXPECT_NE(ReadBytes(Path("site_m4.asc")).find("xllcorner 500000.000000\r\nyllcorner 4100000.000000\r\n"
+                                                "cellsize 30.000000\r\n"),
+            std::string::npos)
+      << ReadBytes(Path("site_m4.asc"));
+  EXPECT_EQ(ReadBytes(Path("site_m4.prj")), "PROJCS[\"x\"]");
+  // What the user types wins over it.
+  ASSERT_EQ(Run({"-u", "cm", "--xll", "7", "-o", "@given", "@site_m4.raw"}), kExitSuccess) << err.str();
+  EXPECT_NE(ReadBytes(Path("given.asc")).find("xllcorner 7.000000\r\nyllcorner 4100000.000000\r\n"),
+            std::string::npos);
+}
+
 TEST_F(CommandLine, OfSeveralBandsOneIsAskedFor) {
   // Two bands of 1 x 2 unsigned bytes, line by line: 1 2 | 3 4.
   WriteBytes(Path("two.bil"), std::string("\x01\x02\x03\x04", 4));

@@ -467,6 +467,16 @@ INSTANTIATE_TEST_SUITE_P(
                                    "map info = {UTM, 1.5, 1.5, 500015.0, 4100015.0, 30.0, 30.0, 33, North, "
                                    "WGS-84, units=Meters}\ndata ignore value = -9999\n");
                       }},
+        // No place in the header: its world file and ".prj" give it.
+        DescribedCase{"EsriBilPlacedByItsWorldFile", "placed.bil",
+                      [](const TempDir& d) {
+                        MakeBands(d, "BIL");
+                        WriteBytes(d.File("placed.bil"), Int16sBigEndian({5, -9999, 7, 8, 9, 10}));
+                        WriteBytes(d.File("placed.hdr"), "NROWS 2\nNCOLS 3\nNBITS 16\nPIXELTYPE SIGNEDINT\n"
+                                                         "BYTEORDER M\nNODATA -9999\n");
+                        WriteBytes(d.File("placed.blw"), "30\n0\n0\n-30\n500015\n4100045\n");
+                        std::rename(d.File("bands.prj").c_str(), d.File("placed.prj").c_str());
+                      }},
         DescribedCase{"SecondBandOfBil", "bands.bil", [](const TempDir& d) { MakeBands(d, "BIL"); },
                       {"--band", "2"}, {"-b", "2"}},
         DescribedCase{"ThirdBandOfBip", "bands.bil", [](const TempDir& d) { MakeBands(d, "BIP"); },

@@ -1,0 +1,82 @@
+#include "world_file.h"
+
+#include <cmath>
+
+#include "errors.h"
+#include "frame_size_file.h"
+#include "number_text.h"
+
+namespace tarnelo {
+
+std::vector<std::string> WorldFileNames(const std::string& rasterPath) {
+  std::vector<std::string> names = {ChangeFileExt(rasterPath, ".wld")};
+  const std::string withWld = names.front();
+  const std::size_t slash = rasterPath.find_last_of("/\\");
+  const std::size_t dot = rasterPath.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return names;
+  const std::string extension = rasterPath.substr(dot + 1);
+  if (extension.size() >= 2) {
+    names.push_back(rasterPath.substr(0, dot + 1) + extension.front() + extension.back() + "w");
+  }
+  if (!extension.empty()) names.push_back(rasterPath + "w");
+  // A raster named NAME.wld has no world file of its own name.
+  std::erase(names, rasterPath);
+  return names;
+}
+
+namespace {
+
+[[noreturn]] void Refuse(const std::string& path, int line, const std::string& problem) {
+  throw ConversionError("world file " + DescribeFile(path) + ", line " + IntToStr(line) + ": " +
+                        problem);
+}
+
+}  // namespace
+
+WorldFile ParseWorldFile(std::string_view text, const std::string& path) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  double terms[6] = {};
+  int line = 0;
+  int found = 0;
+  while (found < 6) {
+    if (text.empty()) {
+      throw ConversionError("world file " + DescribeFile(path) + " holds " + IntToStr(found) +
+                            " of the six numbers it needs");
+    }
+    ++line;
+    const std::size_t end = text.find('\n');
+    std::string_view content = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    while (!content.empty() && IsBlank(content.front())) content.remove_prefix(1);
+    while (!content.empty() && IsBlank(content.back())) content.remove_suffix(1);
+    if (content.empty()) continue;
+    const auto number = ParseWholeReal(content);
+    if (!number || !std::isfinite(*number)) {
+      std::string shown(content.substr(0, 40));
+      for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+      }
+      Refuse(path, line, "\"" + shown + (content.size() > 40 ? "...\"" : "\"") + " is not a number");
+    }
+    terms[found++] = *number;
+  }
+  const double xStep = terms[0], yStep = terms[3];
+  if (terms[1] != 0 || terms[2] != 0) {
+    throw ConversionError("world file " + DescribeFile(path) + " gives rotation terms " +
+                          FloatToStr(terms[1]) + " and " + FloatToStr(terms[2]) +
+                          " (lines 2 and 3); a rotated grid cannot be written as an ESRI ASCII grid");
+  }
+  if (!(xStep > 0)) Refuse(path, 1, "the cell width " + FloatToStr(xStep) + " is not above 0");
+  if (!(yStep < 0)) {
+    Refuse(path, 4, "the step between lines " + FloatToStr(yStep) +
+                        " is not below 0: an ESRI ASCII grid's lines run from north to south");
+  }
+  if (xStep != -yStep) {
+    throw ConversionError("world file " + DescribeFile(path) + " gives cells of " +
+                          FloatToStr(xStep) + " by " + FloatToStr(-yStep) +
+                          " (lines 1 and 4); an ESRI ASCII grid needs square cells");
+  }
+  return WorldFile{path, xStep, terms[4], terms[5]};
+}
+
+}  // namespace tarnelo

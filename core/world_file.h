@@ -1,0 +1,31 @@
+// A world file beside a raster ("NAME.wld", "NAME.blw" for "NAME.bil",
+// "NAME.bilw"): six numbers, one a line, the affine placement of its cells:
+// the x step, two rotation terms, the y step (negative: lines run south),
+// and the centre of the upper-left cell.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarnelo {
+
+struct WorldFile {
+  std::string Path;
+  double CellSize = 0;     // square, above 0
+  double UpperLeftX = 0;   // centre of the upper-left cell
+  double UpperLeftY = 0;
+};
+
+// The names a world file of `rasterPath` may have, in the order they are
+// tried: NAME.wld, then the extension's first and last letters with "w"
+// (".bil" gives ".blw"), then the extension with "w" (".bilw").
+std::vector<std::string> WorldFileNames(const std::string& rasterPath);
+
+// Reads a world file's text, blank lines passed over. Fewer than six numbers, a line that is not a
+// number, rotation terms other than 0, cells that are not square or a grid
+// whose lines run north raise ConversionError naming `path` and the line.
+WorldFile ParseWorldFile(std::string_view text, const std::string& path);
+
+}  // namespace tarnelo
