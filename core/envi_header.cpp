@@ -265,7 +265,10 @@ EnviHeader ParseEnviHeader(std::string_view text, const std::string& path) {
     else if (key == "interleave") h.Interleave = entry.Word(kLayouts, "bsq, bil or bip");
     else if (key == "byte order") {
       h.Order = entry.Word(kOrders, "0 (little-endian) or 1 (big-endian)");
-    } else if (key == "data ignore value") h.DataIgnoreValue = entry.Number();
+    } else if (key == "data ignore value") {
+      // NaN samples are voids anyway: "nan" says nothing more.
+      if (LowerCase(entry.value) != "nan") h.DataIgnoreValue = entry.Number();
+    }
     else if (key == "map info") h.MapInfo = MapInfo(entry);
     else if (key == "coordinate system string") {
       if (entry.value.empty()) h.CoordinateSystemString.reset();

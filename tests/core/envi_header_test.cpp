@@ -61,6 +61,8 @@ TEST(EnviHeaders, ARealisticHeaderWithValuesOverSeveralLines) {
   EXPECT_EQ(h.Order->Line, 13);
   EXPECT_EQ(h.DataIgnoreValue->Value, -9999);
   EXPECT_EQ(h.DataIgnoreValue->Line, 19);
+  // NaN samples are voids anyway; "nan" as the ignore value says nothing more.
+  EXPECT_FALSE(ParseEnviHeader(Header("data ignore value = NaN\n"), "dem.hdr").DataIgnoreValue);
   EXPECT_EQ(h.CoordinateSystemString->Value,
             "PROJCS[\"WGS_1984_UTM_Zone_13N\",GEOGCS[\"GCS_WGS_1984\"]]");
   EXPECT_EQ(h.CoordinateSystemString->Line, 17);
@@ -175,8 +177,8 @@ TEST(EnviHeaders, BadHeadersAreRefusedInOneLineNamingTheLineAndKey) {
       {"ByteOrder", Header("byte order = 2\n"),
        "line 5: byte order \"2\" is not 0 (little-endian) or 1 (big-endian)"},
       {"Interleave", Header("interleave = bis\n"), "line 5: interleave \"bis\" is not bsq, bil or bip"},
-      {"IgnoreValueNotANumber", Header("data ignore value = nan\n"),
-       "line 5: data ignore value \"nan\" is not a number"},
+      {"IgnoreValueNotANumber", Header("data ignore value = none\n"),
+       "line 5: data ignore value \"none\" is not a number"},
       {"UnclosedBrace", Header("band names = {\nBand 1,\nBand 2\n"),
        "line 5: band names has no closing brace"},
       {"LinesCountedInsideBraces", Header("description = {\n\n}\nmap info = {UTM}\n"),
