@@ -1,21 +1,34 @@
 #include "conversion_state.h"
 
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
 #include "ascii_grid_writer.h"
+#include "errors.h"
 #include "frame_size_file.h"
+#include "number_text.h"
+#include "output_file.h"
 
 namespace tarnelo {
 
 RawDescription ConversionState::DescribeInput(std::optional<SampleType> filterType) {
   RawFileRequest given;
   given.Speaker = FactSource::Dialog;
-  given.Type = filterType;
   given.TypeFromName = false;
-  given.SelfDescription = false;
   RawDescription description =
       DescribeRawFile(InputPath, given, FrameSizeFileAbsence::OnAnyOpenFailure);
+  // A file that tells its type is read as it says, whatever the filter.
+  if (!description.Type && filterType) {
+    description.Type = Fact<SampleType>{*filterType, FactSource::Dialog};
+  }
+  if (description.BandUnpicked()) {
+    throw ConversionError("raw file " + DescribeFile(InputPath) + " holds " +
+                          CountText(static_cast<std::uint64_t>(description.Bands.Value.Count),
+                                    "band") +
+                          ", and the desktop program reads files of one; tarnelo-convert "
+                          "--band N converts one of them");
+  }
   SidecarFileName = description.FrameSizePath;
   if (description.Frame) {
     LineCount = description.Frame->Value.Lines;
@@ -26,11 +39,11 @@ RawDescription ConversionState::DescribeInput(std::optional<SampleType> filterTy
 
 void ConversionState::WriteFrameSizeFile() const { WriteFrameSize(SidecarFileName, Frame()); }
 
-void ConversionState::LoadRawGrid(SampleType type) {
+void ConversionState::LoadRawGrid(const RawFormat& format) {
   FreeGrid();
   Preview = ReliefPreview();
   ReliefPreview preview(Frame());
-  Grid = ReadRawGrid(InputPath, Frame(), type,
+  Grid = ReadRawGrid(InputPath, Frame(), format,
                      [&preview](std::uint64_t first, std::size_t count,
                                 const std::int32_t* samples) { preview.Take(first, count, samples); });
   Preview = std::move(preview);
@@ -39,6 +52,29 @@ void ConversionState::LoadRawGrid(SampleType type) {
 std::optional<ValueRange> ConversionState::ScanValueRange() const {
   if (!Grid) return std::nullopt;
   return tarnelo::ScanValueRange(*Grid, LineCount, ColumnCount);
+}
+
+GridStatistics ConversionState::ScanGrid(std::int32_t noData) const {
+  if (!Grid) return {};
+  return tarnelo::ScanGrid(*Grid, LineCount, ColumnCount, noData);
+}
+
+ConversionParameters ConversionState::Parameters(const RawDescription& described) const {
+  ConversionParameters parameters = Parameters(described.Type->Value);
+  parameters.Order = described.Order.Value;
+  parameters.Skip = described.Skip.Value;
+  parameters.Bands = described.Bands.Value;
+  if (described.NoData) parameters.NoData = described.NoData->Value;
+  // Integer samples in their own unit are whole numbers of it.
+  if (described.Unit && parameters.Unit == described.Unit->Value && !IsFloat(parameters.Type)) {
+    parameters.Decimals = 0;
+  }
+  if (described.Placement) {
+    parameters.XllCorner = described.Placement->Value.XllCorner;
+    parameters.YllCorner = described.Placement->Value.YllCorner;
+    parameters.CellSize = described.Placement->Value.CellSize;
+  }
+  return parameters;
 }
 
 ConversionParameters ConversionState::Parameters(SampleType type) const {
@@ -52,9 +88,17 @@ ConversionParameters ConversionState::Parameters(SampleType type) const {
   return parameters;
 }
 
-void ConversionState::WriteAsciiGrid(const ConversionParameters& parameters) const {
+void ConversionState::WriteAsciiGrid(const ConversionParameters& parameters,
+                                     const std::optional<ProjectionOutput>& projection) const {
   if (!Grid) throw std::logic_error("WriteAsciiGrid called without a loaded grid");
+  // The ".prj" replaces the old one only once the grid has replaced its own.
+  std::unique_ptr<AtomicOutputFile> projectionFile;
+  if (projection) {
+    projectionFile = std::make_unique<AtomicOutputFile>(projection->Path, "coordinate system file");
+    projectionFile->Write(projection->Text.data(), projection->Text.size());
+  }
   tarnelo::WriteAsciiGrid(parameters, *Grid);
+  if (projectionFile) projectionFile->Commit();
 }
 
 }  // namespace tarnelo

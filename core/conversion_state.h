@@ -32,24 +32,42 @@ class ConversionState {
   // The dynamic scale dialog's unit; none until one of its buttons is clicked.
   std::optional<LengthUnit> ScaleDivisor;
 
-  // What InputPath is, with the sample type the Open dialog's filter gives
-  // (none for the generic one: the name never tells it here) and the frame
-  // from SidecarFileName, which LineCount and ColumnCount then take. A frame-
-  // size file that cannot be opened leaves the frame to be asked for; one
-  // that does not begin with two counts is an error.
+  // What InputPath is: what the file tells of itself (a tile's name and
+  // size, a header file, a world file), else the sample type the Open
+  // dialog's filter gives (none for the generic one: the name never tells it
+  // here), and the frame from its header or SidecarFileName, which LineCount
+  // and ColumnCount then take. A frame-size file that cannot be opened leaves
+  // the frame to be asked for; one that does not begin with two counts is an
+  // error, as is a header that cannot be read or a file of several bands.
   RawDescription DescribeInput(std::optional<SampleType> filterType);
   // Writes LineCount and ColumnCount to SidecarFileName.
   void WriteFrameSizeFile() const;
-  // Reads InputPath into Grid as samples of `type`, and its reduced copy into
-  // Preview. A failed load leaves no grid and an empty Preview.
-  void LoadRawGrid(SampleType type);
+  // Reads InputPath into Grid as samples of `type` (or in `format`), and its
+  // reduced copy into Preview. A failed load leaves no grid and an empty
+  // Preview.
+  void LoadRawGrid(SampleType type) { LoadRawGrid(RawFormat(type)); }
+  void LoadRawGrid(const RawFormat& format);
   // Smallest and largest sample of Grid; nothing when it holds no sample.
   std::optional<ValueRange> ScanValueRange() const;
+  // The same without the samples equal to `noData`, and how many those are.
+  GridStatistics ScanGrid(std::int32_t noData) const;
   // What the writer needs of this run: the paths, the frame size, `type`,
   // and the unit once one is chosen. The caller adds the georeference.
   ConversionParameters Parameters(SampleType type) const;
-  // Writes Grid to `parameters.OutputPath` as an ESRI ASCII grid.
-  void WriteAsciiGrid(const ConversionParameters& parameters) const;
+  // The same for a raw file as `described`: its format and no-data sample,
+  // whole numbers of its own unit written without decimals, and its place
+  // when the description gives one.
+  ConversionParameters Parameters(const RawDescription& described) const;
+  // A coordinate system file written with the grid: its name and ESRI WKT.
+  struct ProjectionOutput {
+    std::string Path;
+    std::string Text;
+  };
+  // Writes Grid to `parameters.OutputPath` as an ESRI ASCII grid, and
+  // `projection`, when given, beside it; neither replaces anything unless
+  // both are complete.
+  void WriteAsciiGrid(const ConversionParameters& parameters,
+                      const std::optional<ProjectionOutput>& projection = std::nullopt) const;
   // Ends a run's use of the grid.
   void FreeGrid() noexcept { FreeIntGrid(Grid); }
 

@@ -1,6 +1,7 @@
 #include "grid.h"
 
 #include <algorithm>
+#include <limits>
 #include <new>
 
 #include "number_text.h"
@@ -51,9 +52,39 @@ std::optional<ValueRange> ScanValueRange(const IntGrid& grid, std::int32_t lines
   return range;
 }
 
-std::unique_ptr<IntGrid> ReadRawGrid(const std::string& path, FrameSize frame, SampleType type,
+GridStatistics ScanGrid(const IntGrid& grid, std::int32_t lines, std::int32_t columns,
+                        std::int32_t noData) {
+  GridStatistics statistics;
+  if (lines <= 0 || columns <= 0) return statistics;
+  std::int32_t low = std::numeric_limits<std::int32_t>::max();
+  std::int32_t high = std::numeric_limits<std::int32_t>::min();
+  std::uint64_t counted = 0;
+  for (std::int32_t i = 0; i < lines; ++i) {
+    const std::int32_t* line = grid[static_cast<std::size_t>(i)];
+    for (std::int32_t j = 0; j < columns; ++j) {
+      const std::int32_t v = line[j];
+      if (v == noData) {
+        ++statistics.Voids;
+        continue;
+      }
+      low = std::min(low, v);
+      high = std::max(high, v);
+      ++counted;
+    }
+  }
+  if (counted > 0) statistics.Range = ValueRange{low, high};
+  return statistics;
+}
+
+std::unique_ptr<IntGrid> ReadRawGrid(const std::string& path, FrameSize frame, RawFormat format,
                                      const LoadedSamples& onPiece) {
-  RawSampleReader reader(path, frame, type);
+  if (!FitsInt32(format.Type)) {
+    throw ConversionError("raw file " + DescribeFile(path) + " holds samples of type " +
+                          SampleTypeName(format.Type) +
+                          ", which the desktop program cannot load yet; tarnelo-convert "
+                          "converts it");
+  }
+  RawSampleReader reader(path, frame, format);
   auto grid = AllocIntGrid(frame.Columns, frame.Lines);
   if (!grid) {
     throw ConversionError("not enough memory for " + IntToStr(frame.Lines) + " x " +

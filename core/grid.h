@@ -61,15 +61,24 @@ inline void FreeIntGrid(std::unique_ptr<IntGrid>& grid) noexcept { grid.reset();
 std::optional<ValueRange> ScanValueRange(const IntGrid& grid, std::int32_t lines,
                                          std::int32_t columns);
 
-// The whole raw file (little-endian, no header) as a grid of the frame's
-// size; its samples, of a type that FitsInt32(), are decoded straight into the
-// rows, so nothing but the grid grows with the frame. A grid that does not fit
-// in memory is an error naming its size.
+// The same, leaving out the samples equal to `noData`, which it counts.
+struct GridStatistics {
+  std::optional<ValueRange> Range;
+  std::uint64_t Voids = 0;
+};
+GridStatistics ScanGrid(const IntGrid& grid, std::int32_t lines, std::int32_t columns,
+                        std::int32_t noData);
+
+// The whole raw file (a band of it, in the format given) as a grid of the
+// frame's size; its samples are decoded straight into the rows, so nothing
+// but the grid grows with the frame. Samples of a type that does not
+// FitsInt32() are refused naming the file and the type, and a grid that does
+// not fit in memory is an error naming its size.
 // `onPiece`, when given, sees each piece of samples as soon as it is read,
 // while it is still in the cache (samples first .. first + count - 1).
 using LoadedSamples =
     std::function<void(std::uint64_t first, std::size_t count, const std::int32_t* samples)>;
-std::unique_ptr<IntGrid> ReadRawGrid(const std::string& path, FrameSize frame, SampleType type,
+std::unique_ptr<IntGrid> ReadRawGrid(const std::string& path, FrameSize frame, RawFormat format,
                                      const LoadedSamples& onPiece = {});
 
 }  // namespace tarnelo

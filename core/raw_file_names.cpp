@@ -25,7 +25,11 @@ std::string RawFileFilters() {
   for (const RawNameRule& rule : kRawNameRules) {
     filters.append(rule.FilterName).append("|*").append(rule.Ending).append("|");
   }
-  return filters + "All DEMs in raw format|*.raw";
+  // Formats that describe themselves come after the designed filters, which
+  // keep their order and numbers.
+  return filters + "All DEMs in raw format|*.raw|SRTM tiles (*.hgt)|*.hgt|"
+                   "ESRI raster with header (*.bil *.bip *.bsq *.flt *.dem)|*.bil;*.bip;*.bsq;*.flt;*.dem|"
+                   "ENVI raster (*.img *.dat *.bin *.raw)|*.img;*.dat;*.bin;*.raw";
 }
 
 std::optional<SampleType> SampleTypeForFilter(int filterIndex) {

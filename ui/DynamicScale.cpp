@@ -41,6 +41,9 @@ TDynamicScaleForm::TDynamicScaleForm(TApplication* owner) : TForm(owner) {
     Cancelled = false;
     for (TRadioButton* button : {RadioButton1, RadioButton2, RadioButton3, RadioButton4})
       button->SetChecked(false);
+    if (!OfferedUnit) return;
+    TRadioButton* const buttons[] = {RadioButton1, RadioButton2, RadioButton3, RadioButton4};
+    ChooseUnit(buttons[static_cast<int>(*OfferedUnit)], *OfferedUnit);
   };
 }
 

@@ -3,6 +3,8 @@
 // written value to metres.
 #pragma once
 
+#include <optional>
+
 #include <cstdint>
 
 #include "Forms.h"
@@ -29,6 +31,9 @@ class TDynamicScaleForm : public TForm {
   // Not 0 once a unit was chosen in this showing, or the dialog was cancelled.
   std::int32_t UnitChosen = 0;
   bool Cancelled = false;
+  // The unit chosen at each showing before the user chooses: the unit a
+  // file that describes itself gives; none for the design's raw files.
+  std::optional<LengthUnit> OfferedUnit;
 
   void RadioButton1Click(TObject* Sender);
   void RadioButton2Click(TObject* Sender);

@@ -9,11 +9,15 @@
 #include "ImageSize.h"
 #include "NumBytes.h"
 #include "SpanishInfo.h"
+#include "ascii_grid_text.h"
 #include "conversion_parameters.h"
+#include "number_text.h"
+#include "projection_file.h"
 #include "relief_preview.h"
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <filesystem>
 #include <system_error>
 
@@ -144,6 +148,36 @@ void TMainForm::ShowLoadedGrid(SampleType type, const std::optional<ValueRange>&
                        : std::string("no samples"));
   StatusBar1->SetSimpleText(loadedText_);
   StatusBar1->SetVisible(true);
+  ShowPicture(range);
+}
+
+void TMainForm::ShowLoadedGrid(const RawDescription& described, const GridStatistics& statistics) {
+  const SampleType type = described.Type->Value;
+  const auto& range = statistics.Range;
+  loadedText_ = FileNameOf(InputPath) + ": " + IntToStr(LineCount) + " lines x " +
+                IntToStr(ColumnCount) + " columns, " +
+                IntToStr(static_cast<std::int64_t>(BytesPerSample(type) * 8)) + "-bit " +
+                (IsSigned(type) ? "signed" : "unsigned") + " samples, " +
+                (described.Order.Value == ByteOrder::Big ? "big" : "little") + "-endian, " +
+                (described.Kind.empty() ? std::string("raw file") : described.Kind) + ", " +
+                (range ? "from " + IntToStr(range->Minimum) + " to " + IntToStr(range->Maximum) +
+                             (described.Unit ? std::string(" ") + UnitName(described.Unit->Value)
+                                             : std::string())
+                       : std::string("no samples")) +
+                ", " + CountText(statistics.Voids, "void");
+  if (described.Placement) {
+    const GridPlacement& place = described.Placement->Value;
+    loadedText_ += "; lower-left corner " + FormatHeaderNumber(place.XllCorner) + ", " +
+                   FormatHeaderNumber(place.YllCorner) + ", cell size " +
+                   FormatHeaderNumber(place.CellSize) + " from the " +
+                   FactSourceName(described.Placement->Source);
+  }
+  StatusBar1->SetSimpleText(loadedText_);
+  StatusBar1->SetVisible(true);
+  ShowPicture(range);
+}
+
+void TMainForm::ShowPicture(const std::optional<ValueRange>& range) {
   if (range) {
     const ReliefPicture picture = DrawRelief(Preview, *range);
     Image1->SetPicture(picture.Width, picture.Height, picture.Pixels.data());
@@ -190,9 +224,11 @@ void TMainForm::RunConversion() {
   const int filterIndex = OpenDialog->FilterIndex();
   InputPath = CurrentFileName;
   Screen->SetCursor(crHourGlass);
-  // The filter entry decides the sample type, never the file's name; the
-  // dialogs ask only for what the description leaves unknown.
-  const RawDescription description = DescribeInput(SampleTypeForFilter(filterIndex));
+  // The filter entry decides the sample type, never the file's name, unless
+  // the file describes itself; the dialogs ask only for what the description
+  // leaves unknown.
+  RawDescription description = DescribeInput(SampleTypeForFilter(filterIndex));
+  const bool described = !description.Kind.empty();
 
   if (!description.Frame) {
     ImageSizeForm->ShowModal();
@@ -200,32 +236,49 @@ void TMainForm::RunConversion() {
     WriteFrameSizeFile();
   }
 
-  SampleType type;
-  if (description.Type) {
-    type = description.Type->Value;
-  } else {
+  if (!description.Type) {
     NumBytesForm->ShowModal();
     if (NumBytesForm->Cancelled) return;
-    type = SampleTypeFromAnswer(SampleBytes);
+    description.Type = Fact<SampleType>{SampleTypeFromAnswer(SampleBytes), FactSource::Dialog};
+  }
+  const SampleType type = description.Type->Value;
+  if (!description.Frame) {
+    description.Frame = Fact<FrameSize>{FrameSize{LineCount, ColumnCount}, FactSource::Dialog};
   }
 
   // A failed load leaves the client area empty, not showing an older DEM.
   Image1->SetVisible(false);
   StatusBar1->SetVisible(false);
-  LoadRawGrid(type);
-  const auto range = ScanValueRange();
+  LoadRawGrid(description.Raw());
+  std::optional<ValueRange> range;
   // Seen while the dialogs are up, so a sheared or noisy picture can still
   // be cancelled.
-  ShowLoadedGrid(type, range);
+  if (described) {
+    // The range of the samples that are not voids.
+    const GridStatistics statistics =
+        description.NoData ? ScanGrid(static_cast<std::int32_t>(description.NoData->Value))
+                           : GridStatistics{ScanValueRange(), 0};
+    range = statistics.Range;
+    ShowLoadedGrid(description, statistics);
+  } else {
+    range = ScanValueRange();
+    ShowLoadedGrid(type, range);
+  }
   DynamicScaleForm->MinEdit->SetText(range ? IntToStr(range->Minimum) : std::string());
   DynamicScaleForm->MaxEdit->SetText(range ? IntToStr(range->Maximum) : std::string());
+  DynamicScaleForm->OfferedUnit =
+      description.Unit ? std::optional<LengthUnit>(description.Unit->Value) : std::nullopt;
   do {
     DynamicScaleForm->ShowModal();
   } while (DynamicScaleForm->UnitChosen == 0);
   if (DynamicScaleForm->Cancelled) return;
 
-  CoordUTMForm->ShowModal();
-  if (CoordUTMForm->Cancelled) return;
+  // A place the file gives is known, as a frame-size file makes the frame
+  // known: the dialog, whose pixel size holds whole metres, is not asked.
+  if (!description.Placement) {
+    CoordUTMForm->ShowModal();
+    if (CoordUTMForm->Cancelled) return;
+  }
 
   // A Cancel here writes nothing and replaces no earlier output.
   if (!SaveDialog->Execute()) return;
@@ -233,10 +286,17 @@ void TMainForm::RunConversion() {
   OutputPath = OutputNameFromSaveDialog(CurrentFileName);
   // The unit chosen in the dynamic scale dialog and the georeference record
   // reach the writer through the run's parameters.
-  ConversionParameters parameters = Parameters(type);
-  parameters.SetGeoreference(*CoordUTMForm);
+  ConversionParameters parameters = described ? Parameters(description) : Parameters(type);
+  if (!description.Placement) parameters.SetGeoreference(*CoordUTMForm);
+  std::optional<ProjectionOutput> projection;
+  if (description.CoordinateSystem) {
+    projection = ProjectionOutput{ProjectionFileName(OutputPath),
+                                  description.ProjectionText.empty()
+                                      ? EsriWkt(description.CoordinateSystem->Value)
+                                      : description.ProjectionText};
+  }
   const auto start = std::chrono::steady_clock::now();
-  WriteAsciiGrid(parameters);
+  WriteAsciiGrid(parameters, projection);
   ShowWrittenGrid(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
 

@@ -48,6 +48,10 @@ class TMainForm : public TForm, public ConversionState {
  private:
   // The picture of the grid just loaded, and its status line.
   void ShowLoadedGrid(SampleType type, const std::optional<ValueRange>& range);
+  // The same for a file that describes itself: what described it, its
+  // voids, the unit of its values and where its place came from.
+  void ShowLoadedGrid(const RawDescription& described, const GridStatistics& statistics);
+  void ShowPicture(const std::optional<ValueRange>& range);
   void ShowWrittenGrid(double seconds);
   std::string loadedText_;
 };
