@@ -37,6 +37,13 @@ std::optional<SampleType> SampleTypeForFilter(int filterIndex) {
   return kRawNameRules[static_cast<std::size_t>(filterIndex - 1)].Type;
 }
 
+int FilterIndexForName(std::string_view name) {
+  for (std::size_t i = 0; i < kRawNameRules.size(); ++i) {
+    if (EndsWithAnyCase(name, kRawNameRules[i].Ending)) return static_cast<int>(i) + 1;
+  }
+  return static_cast<int>(kRawNameRules.size()) + 1;
+}
+
 std::optional<SampleType> SampleTypeForWidth(int bytes) {
   if (bytes == 2) return SampleType::UInt16;
   if (bytes == 4) return SampleType::Int32;

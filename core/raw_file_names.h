@@ -36,6 +36,10 @@ std::string RawFileFilters();
 // counts): a rule's filter gives its type; any other index gives nothing:
 // ask the user.
 std::optional<SampleType> SampleTypeForFilter(int filterIndex);
+// The filter a file of this name stands under when no Open dialog chose it
+// (a file dropped on the main window): the first rule's whose ending the
+// name has, in any case, else the generic one.
+int FilterIndexForName(std::string_view name);
 
 // The one meaning of a sample width in bytes, as the sample-width dialog and
 // --bytes offer it: 2 is u16, 4 is i32; nothing for any other width.

@@ -2,13 +2,19 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
+#include <QTimer>
+#include <QUrl>
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 #include "application.h"
 #include "controls.h"
@@ -225,6 +231,37 @@ void TForm::closeEvent(QCloseEvent* event) {
   event->accept();
   if (isVisible()) RememberPlacement();
   if (owner_ && owner_->MainForm() == this) owner_->Terminate();
+}
+
+namespace {
+
+// The one local file a drag carries; empty for anything else.
+QString DroppedFile(const QMimeData* data) {
+  if (!data || !data->hasUrls() || data->urls().size() != 1) return {};
+  const QUrl url = data->urls().front();
+  return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+}  // namespace
+
+void TForm::SetOnFileDrop(TFileDropEvent handler) {
+  onFileDrop_ = std::move(handler);
+  setAcceptDrops(static_cast<bool>(onFileDrop_));
+}
+
+void TForm::dragEnterEvent(QDragEnterEvent* event) {
+  if (onFileDrop_ && !DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TForm::dropEvent(QDropEvent* event) {
+  const QString file = DroppedFile(event->mimeData());
+  if (!onFileDrop_ || file.isEmpty()) return;
+  event->acceptProposedAction();
+  // Runs from the event loop, as a menu command does, with its errors shown
+  // the same way.
+  QTimer::singleShot(0, this, [this, path = file.toStdString()] {
+    detail::RunHandler([this, &path](TObject*) { onFileDrop_(path); }, this);
+  });
 }
 
 void TForm::keyPressEvent(QKeyEvent* event) {

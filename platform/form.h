@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -73,6 +74,12 @@ class TForm : public QWidget {
   // Runs at each showing, before the form becomes visible.
   TNotifyEvent OnShow;
 
+  // A file dropped on the form (one local file, nothing else), once the drop
+  // has ended, so that the drag's source is not held while it runs. Setting
+  // it lets the form take drops.
+  using TFileDropEvent = std::function<void(const std::string& path)>;
+  void SetOnFileDrop(TFileDropEvent handler);
+
   // Chains focus through `controls` in this order.
   void SetTabOrder(std::initializer_list<QWidget*> controls);
 
@@ -86,6 +93,8 @@ class TForm : public QWidget {
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   friend class TApplication;
@@ -100,6 +109,7 @@ class TForm : public QWidget {
   QMargins Frame() const;
 
   TApplication* owner_;
+  TFileDropEvent onFileDrop_;
   QWidget* client_;
   QMenuBar* menuBar_ = nullptr;
   QEventLoop* modalLoop_ = nullptr;

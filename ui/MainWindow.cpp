@@ -65,6 +65,7 @@ TMainForm::TMainForm(TApplication* owner) : TForm(owner) {
   OpenDialog->SetTitle("Open DEM");
   OpenDialog->SetInitialDir("c:\\images");
   OpenDialog->SetFilter(RawFileFilters());
+  SetOnFileDrop([this](const std::string& path) { RunDroppedFile(path); });
   SaveDialog = new TSaveDialog(this);
   SaveDialog->SetName("SaveDialog");
   SaveDialog->SetTitle("SAVE RESULT");
@@ -216,12 +217,22 @@ class RunEnd {
 
 }  // namespace
 
-void TMainForm::RunConversion() {
+void TMainForm::RunConversion() { Run(std::nullopt); }
+
+void TMainForm::RunDroppedFile(const std::string& path) { Run(path); }
+
+void TMainForm::Run(const std::optional<std::string>& dropped) {
   RunEnd end(this);
-  // A Cancel here ends the run before anything is read or written.
-  if (!OpenDialog->Execute()) return;
-  CurrentFileName = OpenDialog->FileName();
-  const int filterIndex = OpenDialog->FilterIndex();
+  int filterIndex = 0;
+  if (dropped) {
+    CurrentFileName = *dropped;
+    filterIndex = FilterIndexForName(*dropped);
+  } else {
+    // A Cancel here ends the run before anything is read or written.
+    if (!OpenDialog->Execute()) return;
+    CurrentFileName = OpenDialog->FileName();
+    filterIndex = OpenDialog->FilterIndex();
+  }
   InputPath = CurrentFileName;
   Screen->SetCursor(crHourGlass);
   // The filter entry decides the sample type, never the file's name, unless
@@ -234,6 +245,8 @@ void TMainForm::RunConversion() {
     ImageSizeForm->ShowModal();
     if (ImageSizeForm->Cancelled) return;
     WriteFrameSizeFile();
+    // A world file places the grid once its frame is known.
+    if (description.World) description = DescribeInput(SampleTypeForFilter(filterIndex));
   }
 
   if (!description.Type) {

@@ -44,6 +44,9 @@ class TMainForm : public TForm, public ConversionState {
 
   // One whole conversion, from the Open dialog to the written grid.
   void RunConversion();
+  // The same run for a file dropped on the window, which stands in for the
+  // Open dialog's choice.
+  void RunDroppedFile(const std::string& path);
 
  private:
   // The picture of the grid just loaded, and its status line.
@@ -53,6 +56,7 @@ class TMainForm : public TForm, public ConversionState {
   void ShowLoadedGrid(const RawDescription& described, const GridStatistics& statistics);
   void ShowPicture(const std::optional<ValueRange>& range);
   void ShowWrittenGrid(double seconds);
+  void Run(const std::optional<std::string>& dropped);
   std::string loadedText_;
 };
 

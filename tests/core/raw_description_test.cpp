@@ -122,6 +122,12 @@ TEST(RawFileNames, FiltersAndWidthsFollowTheOneTable) {
   EXPECT_EQ(SampleTypeForWidth(4), SampleType::Int32);
   EXPECT_EQ(SampleTypeForWidth(3), std::nullopt);
   EXPECT_EQ(SampleTypeForFilter(0), std::nullopt);
+  // Formats that describe themselves leave the type to the file.
+  EXPECT_EQ(SampleTypeForFilter(4), std::nullopt);
+  // A dropped file stands under the filter its name fits.
+  EXPECT_EQ(FilterIndexForName("d/site_M4.RAW"), 1);
+  EXPECT_EQ(FilterIndexForName("site_m2.raw"), 2);
+  EXPECT_EQ(FilterIndexForName("N45E006.hgt"), 3);
 }
 
 }  // namespace

@@ -101,6 +101,23 @@ TEST_P(DescribedRuns, AskOnlyWhatTheFileLeavesOpenAndWriteTheBatchConvertersGrid
   }
 }
 
+// A world file needs the frame to place the grid: typed in the frame-size
+// dialog, it places it all the same.
+TEST_F(UiTest, AWorldFilePlacesTheGridOnceItsFrameIsTyped) {
+  WriteBytes(Path("site_m4.raw"), Int32s({12345, -50, 0, 1, 2, 3}));
+  WriteBytes(Path("site_m4.wld"), "30\n0\n0\n-30\n500015\n4100045\n");
+  gui::ModalChain chain;
+  chain.When("OpenDialog", Choose(Path("site_m4.raw"), 1))
+      .When("ImageSizeForm", TypeFrame("2", "3"))
+      .When("DynamicScaleForm", Unit("RadioButton1"))
+      .When("SaveDialog", Choose(Path("result")));
+  ASSERT_TRUE(chain.Run([] { gui::Click(MainForm, "OpenSpeedButton"); }));
+  EXPECT_TRUE(ReadBytes(Path("result.asc"))
+                  .starts_with("ncols 3\r\nnrows 2\r\nxllcorner 500000.000000\r\n"
+                               "yllcorner 4100000.000000\r\ncellsize 30.000000\r\n"))
+      << ReadBytes(Path("result.asc"));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Workflow, DescribedRuns,
     ::testing::Values(

@@ -1,6 +1,12 @@
 // Whole conversions, from the Open command to the written grid, and every
 // way a run can end.
+#include <QApplication>
 #include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
 #include <QMessageBox>
 
 #include <optional>
@@ -130,6 +136,38 @@ INSTANTIATE_TEST_SUITE_P(
                 "ncols 4\r\nnrows 1\r\n" + kZeroGeoreference +
                     "1.000000\t2.000000\t3.000000\t4.000000\t\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A file dropped on the main window stands in for the Open dialog's choice;
+// the chain after it is the designed one.
+TEST_F(Workflow, ADroppedFileRunsTheSameChain) {
+  gui::ModalChain chain;
+  chain.When("DynamicScaleForm", Unit("RadioButton3"))
+      .When("CoordUTMForm", Georeference())
+      .When("SaveDialog", Choose(Path("result")));
+  EXPECT_TRUE(chain.Run([this] {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(Path("site_m4.raw")))});
+    QDragEnterEvent enter(QPoint(20, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(MainForm, &enter);
+    EXPECT_TRUE(enter.isAccepted()) << "one local file is taken";
+    QDropEvent drop(QPointF(20, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(MainForm, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    // The run starts once the drop has ended.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Exists(Path("result.asc")); }, 10000));
+  }));
+  EXPECT_EQ(ReadBytes(Path("result.asc")), kCentimetres);
+  EXPECT_EQ(MainForm->InputPath, Path("site_m4.raw"));
+  ExpectRunEnded();
+
+  // Two files, or anything but a local file, are not taken.
+  QMimeData two;
+  two.setUrls({QUrl::fromLocalFile(QString::fromStdString(Path("a.raw"))),
+               QUrl::fromLocalFile(QString::fromStdString(Path("b.raw")))});
+  QDragEnterEvent refused(QPoint(20, 40), Qt::CopyAction, &two, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(MainForm, &refused);
+  EXPECT_FALSE(refused.isAccepted());
+}
 
 TEST_F(Workflow, AMissingFrameSizeFileIsAskedForOnceAndKept) {
   WriteBytes(Path("tile_m2.raw"), UInt16s({65535, 513, 0, 7}));
