@@ -1,6 +1,8 @@
 // Raw DEMs that describe themselves, opened in the desktop program: the
 // dialogs their description answers are not shown, and the grid written is
 // the batch converter's, byte for byte.
+#include <QMessageBox>
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -116,6 +118,51 @@ TEST_F(UiTest, AWorldFilePlacesTheGridOnceItsFrameIsTyped) {
                   .starts_with("ncols 3\r\nnrows 2\r\nxllcorner 500000.000000\r\n"
                                "yllcorner 4100000.000000\r\ncellsize 30.000000\r\n"))
       << ReadBytes(Path("result.asc"));
+}
+
+// What the core refuses of a described file reaches the error box, naming
+// the file and the reason, and the run ends with nothing written.
+TEST_F(UiTest, ARefusedDescribedFileIsShownInTheErrorBox) {
+  const struct {
+    const char* input;
+    std::function<void(const tarnelo::testing::TempDir&)> make;
+    const char* message;
+  } cases[] = {
+      {"N45E006.hgt", [](const auto& d) { WriteBytes(d.File("N45E006.hgt"), std::string(10, '\0')); },
+       "N45E006.hgt\" holds 10 bytes; a tile holds 1201 x 1201"},
+      {"dem.bil",
+       [](const auto& d) {
+         WriteBytes(d.File("dem.bil"), std::string(12, '\0'));
+         WriteBytes(d.File("dem.hdr"), "NROWS x\nNCOLS 3\n");
+       },
+       "dem.hdr\", line 1: NROWS \"x\" is not a whole number"},
+      {"grid.flt",
+       [](const auto& d) {
+         WriteBytes(d.File("grid.flt"), std::string(24, '\0'));
+         WriteBytes(d.File("grid.hdr"), "ncols 3\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\n");
+       },
+       "grid.flt\" holds samples of type f32, which the desktop program cannot load yet"},
+      {"two.bil",
+       [](const auto& d) {
+         WriteBytes(d.File("two.bil"), std::string(4, '\0'));
+         WriteBytes(d.File("two.hdr"), "NROWS 1\nNCOLS 2\nNBANDS 2\nNBITS 8\n");
+       },
+       "two.bil\" holds 2 bands, and the desktop program reads files of one"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    c.make(dir);
+    std::string shown;
+    gui::ModalChain chain;
+    chain.When("OpenDialog", Choose(Path(c.input), 3)).When("ExceptionBox", [&](QWidget* box) {
+      shown = qobject_cast<QMessageBox*>(box)->text().toStdString();
+      gui::PressOk(box);
+    });
+    ASSERT_TRUE(chain.Run([] { gui::Click(MainForm, "OpenSpeedButton"); }));
+    EXPECT_NE(shown.find(c.message), std::string::npos) << shown;
+    EXPECT_EQ(dir.Listing().find(".asc"), std::string::npos);
+    EXPECT_FALSE(MainForm->Grid);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
