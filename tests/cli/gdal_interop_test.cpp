@@ -342,17 +342,22 @@ void MakeTile(const TempDir& dir, const std::string& name) {
   ASSERT_EQ(gdal.exitCode, 0) << gdal.err;
 }
 
-// A tile written again by GDAL's EHdr writer, with `options`.
-void MakeEsriRaster(const TempDir& dir, const std::string& name,
-                    const std::vector<std::string>& options) {
+// A tile written again by GDAL's `driver` (EHdr, ENVI), with `options`.
+void MakeRasterByGdal(const TempDir& dir, const char* driver, const std::string& name,
+                      const std::vector<std::string>& options) {
   MakeTile(dir, "S33W072.hgt");
-  std::vector<std::string> arguments = {"gdal_translate", "-q", "-of", "EHdr"};
+  std::vector<std::string> arguments = {"gdal_translate", "-q", "-of", driver};
   arguments.insert(arguments.end(), options.begin(), options.end());
   arguments.push_back(dir.File("S33W072.hgt"));
   arguments.push_back(dir.File(name));
   const auto gdal = testing::RunProgram(arguments);
   ASSERT_EQ(gdal.exitCode, 0) << gdal.err;
   std::remove(dir.File("S33W072.hgt").c_str());
+}
+
+void MakeEsriRaster(const TempDir& dir, const std::string& name,
+                    const std::vector<std::string>& options) {
+  MakeRasterByGdal(dir, "EHdr", name, options);
 }
 
 // Three bands of 5 x 7 big-endian 16-bit samples laid out as `layout` says,
@@ -386,17 +391,9 @@ void MakeBands(const TempDir& dir, const std::string& layout) {
              "PARAMETER[\"Latitude_Of_Origin\",0.0],UNIT[\"Meter\",1.0]]");
 }
 
-// A tile written again by GDAL's ENVI writer, with `options`.
 void MakeEnviRaster(const TempDir& dir, const std::string& name,
                     const std::vector<std::string>& options) {
-  MakeTile(dir, "S33W072.hgt");
-  std::vector<std::string> arguments = {"gdal_translate", "-q", "-of", "ENVI"};
-  arguments.insert(arguments.end(), options.begin(), options.end());
-  arguments.push_back(dir.File("S33W072.hgt"));
-  arguments.push_back(dir.File(name));
-  const auto gdal = testing::RunProgram(arguments);
-  ASSERT_EQ(gdal.exitCode, 0) << gdal.err;
-  std::remove(dir.File("S33W072.hgt").c_str());
+  MakeRasterByGdal(dir, "ENVI", name, options);
 }
 
 struct DescribedCase {
