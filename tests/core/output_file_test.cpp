@@ -16,9 +16,10 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <condition_variable>
 #include <cstdio>
 #include <functional>
-#include <latch>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -202,6 +203,26 @@ TEST_P(ReplacingAFile, UncommittedLeavesNothing) {
   EXPECT_EQ(dir.Listing(), "out.asc");
 }
 
+// Lets threads start together. Not std::latch: GCC 12's latch on MinGW
+// (no futex there) can lose its wake-up and leave a thread waiting forever.
+class StartGate {
+ public:
+  explicit StartGate(int count) : left_(count) {}
+  void ArriveAndWait() {
+    std::unique_lock lock(mutex_);
+    if (--left_ == 0) {
+      open_.notify_all();
+      return;
+    }
+    open_.wait(lock, [this] { return left_ == 0; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable open_;
+  int left_;
+};
+
 // Writers of one new name at the same time, as parallel runs of a batch
 // write them: each one finishes, and the name ends up holding one of their
 // outputs, whole.
@@ -209,14 +230,14 @@ TEST_P(ReplacingAFile, ConcurrentWritersOfOneNewNameAllFinish) {
   constexpr int kWriters = 4;
   for (int round = 0; round < 20; ++round) {
     const std::string target = dir.File("t" + std::to_string(round) + ".asc");
-    std::latch start(kWriters);
+    StartGate start(kWriters);
     std::vector<std::string> errors(kWriters);
     std::vector<std::string> outputs;
     for (int i = 0; i < kWriters; ++i) outputs.push_back(std::string(4000 + i, char('a' + i)));
     std::vector<std::thread> writers;
     for (int i = 0; i < kWriters; ++i) {
       writers.emplace_back([&, i] {
-        start.arrive_and_wait();
+        start.ArriveAndWait();
         try {
           Replace(target, outputs[static_cast<std::size_t>(i)]);
         } catch (const ConversionError& e) {
