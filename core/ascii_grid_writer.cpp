@@ -39,16 +39,17 @@ class SampleSource {
 };
 
 // The grid's lines lie one after the other, as in the raw file.
-class GridSource : public SampleSource<std::int32_t> {
+template <typename Sample>
+class GridSource : public SampleSource<Sample> {
  public:
-  explicit GridSource(const IntGrid& grid) : grid_(grid) {}
+  explicit GridSource(const SampleGrid<Sample>& grid) : grid_(grid) {}
 
-  void Fetch(std::uint64_t first, std::size_t count, std::int32_t* out) override {
-    std::memcpy(out, grid_.Samples() + first, count * sizeof(std::int32_t));
+  void Fetch(std::uint64_t first, std::size_t count, Sample* out) override {
+    std::memcpy(out, grid_.Samples() + first, count * sizeof(Sample));
   }
 
  private:
-  const IntGrid& grid_;
+  const SampleGrid<Sample>& grid_;
 };
 
 template <typename Sample>
@@ -82,17 +83,6 @@ struct Block {
   std::exception_ptr error;  // of the earliest failed part
   std::size_t errorPart = 0;
 };
-
-// A real sample that no grid can show.
-ConversionError InfiniteSample(const ConversionParameters& parameters, std::uint64_t index) {
-  const auto columns = static_cast<std::uint64_t>(parameters.Frame.Columns);
-  const auto line = static_cast<std::int64_t>(index / columns + 1);
-  const auto column = static_cast<std::int64_t>(index % columns + 1);
-  return ConversionError("raw file " + DescribeFile(parameters.InputPath) +
-                         " holds an infinite sample in line " + IntToStr(line) + ", column " +
-                         IntToStr(column) +
-                         " (counted from 1), which an ESRI ASCII grid cannot hold");
-}
 
 // Fetches and formats the parts of submitted blocks on its own threads, so
 // the caller is free to write.
@@ -183,7 +173,10 @@ class FormattingPipeline {
     std::uint64_t position = block.first + start;
     source_.Fetch(position, left, samples);
     const CellsRoom cells = MeasureCells(samples, left, cells_);
-    if (cells.Cells < left) throw InfiniteSample(parameters_, position + cells.Cells);
+    if (cells.Cells < left) {
+      throw InfiniteSample(parameters_.InputPath, position + cells.Cells,
+                           parameters_.Frame.Columns);
+    }
     const std::uint64_t lineEnds = (position + left) / columns_ - position / columns_;
     const std::size_t room = cells.Bytes + static_cast<std::size_t>(2 * lineEnds);
     char* begin = block.text + part * partRoom_;
@@ -337,19 +330,34 @@ void WriteDocument(OutputSink& file, const ConversionParameters& parameters,
 
 }  // namespace
 
-void WriteAsciiGrid(const ConversionParameters& parameters, const IntGrid& grid,
-                    const ConversionProgress& progress, const PipelineLayout& layout) {
+namespace {
+
+template <typename Sample>
+void WriteGrid(const ConversionParameters& parameters, const SampleGrid<Sample>& grid,
+               const ConversionProgress& progress, const PipelineLayout& layout) {
   const FrameSize frame = parameters.Frame;
   CheckFrameSize(frame, "the frame size for output file " + DescribeFile(parameters.OutputPath));
   if (grid.Lines() < static_cast<std::size_t>(frame.Lines)) {
     throw std::logic_error("WriteAsciiGrid called with a grid smaller than the frame");
   }
-  GridSource source(grid);
+  GridSource<Sample> source(grid);
   AtomicOutputFile file(parameters.OutputPath, "output file",
                         ReplaceOptions{.Sync = parameters.SyncToDisk});
   WriteDocument(file, parameters, source, progress, layout,
                 "writing output file " + DescribeFile(parameters.OutputPath) + " stopped");
   file.Commit();
+}
+
+}  // namespace
+
+void WriteAsciiGrid(const ConversionParameters& parameters, const IntGrid& grid,
+                    const ConversionProgress& progress, const PipelineLayout& layout) {
+  WriteGrid(parameters, grid, progress, layout);
+}
+
+void WriteAsciiGrid(const ConversionParameters& parameters, const RealGrid& grid,
+                    const ConversionProgress& progress, const PipelineLayout& layout) {
+  WriteGrid(parameters, grid, progress, layout);
 }
 
 void ConvertRawFile(const ConversionParameters& parameters, const ConversionProgress& progress,

@@ -29,6 +29,10 @@ struct PipelineLayout {
 // OutputPath only once it is complete; any failure raises ConversionError.
 void WriteAsciiGrid(const ConversionParameters& parameters, const IntGrid& grid,
                     const ConversionProgress& progress = {}, const PipelineLayout& layout = {});
+// The same for a grid of real samples (their no-data value and NaN as void
+// cells, as the raw file's conversion writes them).
+void WriteAsciiGrid(const ConversionParameters& parameters, const RealGrid& grid,
+                    const ConversionProgress& progress = {}, const PipelineLayout& layout = {});
 
 // Writes the ESRI ASCII grid of the raw file InputPath without holding its
 // grid: the same bytes as ReadRawGrid followed by WriteAsciiGrid. The raw

@@ -1,5 +1,6 @@
 #include "conversion_state.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -39,13 +40,24 @@ RawDescription ConversionState::DescribeInput(std::optional<SampleType> filterTy
 
 void ConversionState::WriteFrameSizeFile() const { WriteFrameSize(SidecarFileName, Frame()); }
 
-void ConversionState::LoadRawGrid(const RawFormat& format) {
+void ConversionState::LoadRawGrid(const RawFormat& format, const ConversionProgress& progress) {
   FreeGrid();
   Preview = ReliefPreview();
   ReliefPreview preview(Frame());
-  Grid = ReadRawGrid(InputPath, Frame(), format,
-                     [&preview](std::uint64_t first, std::size_t count,
-                                const std::int32_t* samples) { preview.Take(first, count, samples); });
+  const std::uint64_t total =
+      static_cast<std::uint64_t>(std::max(LineCount, 0)) *
+      static_cast<std::uint64_t>(std::max(ColumnCount, 0));
+  const auto take = [&](std::uint64_t first, std::size_t count, const auto* samples) {
+    preview.Take(first, count, samples);
+    if (progress) progress(first + count, total);
+  };
+  // Said before the first piece, which a slow disk may take long to give.
+  if (progress) progress(0, total);
+  if (FitsInt32(format.Type)) {
+    Grid = ReadRawGrid(InputPath, Frame(), format, take);
+  } else {
+    Reals = ReadRealRawGrid(InputPath, Frame(), format, take);
+  }
   Preview = std::move(preview);
 }
 
@@ -57,6 +69,11 @@ std::optional<ValueRange> ConversionState::ScanValueRange() const {
 GridStatistics ConversionState::ScanGrid(std::int32_t noData) const {
   if (!Grid) return {};
   return tarnelo::ScanGrid(*Grid, LineCount, ColumnCount, noData);
+}
+
+SampleStatistics ConversionState::ScanRealGrid(std::optional<double> noData) const {
+  if (!Reals) return {};
+  return tarnelo::ScanRealGrid(*Reals, LineCount, ColumnCount, noData);
 }
 
 ConversionParameters ConversionState::Parameters(const RawDescription& described) const {
@@ -89,15 +106,20 @@ ConversionParameters ConversionState::Parameters(SampleType type) const {
 }
 
 void ConversionState::WriteAsciiGrid(const ConversionParameters& parameters,
-                                     const std::optional<ProjectionOutput>& projection) const {
-  if (!Grid) throw std::logic_error("WriteAsciiGrid called without a loaded grid");
+                                     const std::optional<ProjectionOutput>& projection,
+                                     const ConversionProgress& progress) const {
+  if (!Grid && !Reals) throw std::logic_error("WriteAsciiGrid called without a loaded grid");
   // The ".prj" replaces the old one only once the grid has replaced its own.
   std::unique_ptr<AtomicOutputFile> projectionFile;
   if (projection) {
     projectionFile = std::make_unique<AtomicOutputFile>(projection->Path, "coordinate system file");
     projectionFile->Write(projection->Text.data(), projection->Text.size());
   }
-  tarnelo::WriteAsciiGrid(parameters, *Grid);
+  if (Grid) {
+    tarnelo::WriteAsciiGrid(parameters, *Grid, progress);
+  } else {
+    tarnelo::WriteAsciiGrid(parameters, *Reals, progress);
+  }
   if (projectionFile) projectionFile->Commit();
 }
 

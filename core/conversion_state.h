@@ -11,6 +11,7 @@
 
 #include "conversion_parameters.h"
 #include "grid.h"
+#include "progress.h"
 #include "raw_description.h"
 #include "relief_preview.h"
 
@@ -23,6 +24,9 @@ class ConversionState {
   std::string InputPath;
   std::string OutputPath;
   std::unique_ptr<IntGrid> Grid;  // from the load to the end of a run
+  // Instead of Grid, for samples that are no signed 32-bit integers (floats,
+  // unsigned 32-bit): their values as doubles.
+  std::unique_ptr<RealGrid> Reals;
   // Taken while the grid loads; kept after the grid is released.
   ReliefPreview Preview;
   std::int32_t LineCount = 0;
@@ -42,15 +46,19 @@ class ConversionState {
   RawDescription DescribeInput(std::optional<SampleType> filterType);
   // Writes LineCount and ColumnCount to SidecarFileName.
   void WriteFrameSizeFile() const;
-  // Reads InputPath into Grid as samples of `type` (or in `format`), and its
-  // reduced copy into Preview. A failed load leaves no grid and an empty
-  // Preview.
+  // Reads InputPath into Grid as samples of `type` (or in `format`; into
+  // Reals for a type that does not FitsInt32()), and its reduced copy into
+  // Preview. A failed load leaves no grid and an empty Preview.
+  // `progress`, when given, is told how many samples are read (it cannot
+  // stop the load).
   void LoadRawGrid(SampleType type) { LoadRawGrid(RawFormat(type)); }
-  void LoadRawGrid(const RawFormat& format);
+  void LoadRawGrid(const RawFormat& format, const ConversionProgress& progress = {});
   // Smallest and largest sample of Grid; nothing when it holds no sample.
   std::optional<ValueRange> ScanValueRange() const;
   // The same without the samples equal to `noData`, and how many those are.
   GridStatistics ScanGrid(std::int32_t noData) const;
+  // The same for Reals: NaN samples are voids too.
+  SampleStatistics ScanRealGrid(std::optional<double> noData) const;
   // What the writer needs of this run: the paths, the frame size, `type`,
   // and the unit once one is chosen. The caller adds the georeference.
   ConversionParameters Parameters(SampleType type) const;
@@ -63,13 +71,18 @@ class ConversionState {
     std::string Path;
     std::string Text;
   };
-  // Writes Grid to `parameters.OutputPath` as an ESRI ASCII grid, and
+  // Writes Grid (or Reals) to `parameters.OutputPath` as an ESRI ASCII grid, and
   // `projection`, when given, beside it; neither replaces anything unless
   // both are complete.
+  // `progress`, when given, is told how many samples are written.
   void WriteAsciiGrid(const ConversionParameters& parameters,
-                      const std::optional<ProjectionOutput>& projection = std::nullopt) const;
+                      const std::optional<ProjectionOutput>& projection = std::nullopt,
+                      const ConversionProgress& progress = {}) const;
   // Ends a run's use of the grid.
-  void FreeGrid() noexcept { FreeIntGrid(Grid); }
+  void FreeGrid() noexcept {
+    FreeIntGrid(Grid);
+    Reals.reset();
+  }
 
  private:
   FrameSize Frame() const { return FrameSize{LineCount, ColumnCount}; }

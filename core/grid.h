@@ -28,26 +28,31 @@ struct ValueRange {
 void IncludeInRange(std::optional<ValueRange>& range, const std::int32_t* samples,
                     std::size_t count);
 
-class IntGrid {
+// Rows of samples: signed 32-bit integers (IntGrid, the design's grid, for
+// every integer type that fits) or doubles (RealGrid, for floats and
+// unsigned 32-bit samples).
+template <typename Sample>
+class SampleGrid {
  public:
-  std::int32_t* operator[](std::size_t line) { return Samples() + line * columns_; }
-  const std::int32_t* operator[](std::size_t line) const { return Samples() + line * columns_; }
+  Sample* operator[](std::size_t line) { return Samples() + line * columns_; }
+  const Sample* operator[](std::size_t line) const { return Samples() + line * columns_; }
   std::size_t Lines() const { return lines_; }
   // All samples, line after line.
-  std::int32_t* Samples() { return reinterpret_cast<std::int32_t*>(samples_.Data()); }
-  const std::int32_t* Samples() const {
-    return reinterpret_cast<const std::int32_t*>(samples_.Data());
-  }
+  Sample* Samples() { return reinterpret_cast<Sample*>(samples_.Data()); }
+  const Sample* Samples() const { return reinterpret_cast<const Sample*>(samples_.Data()); }
 
   // `lines` rows of `columns` zero samples; null when a size is negative or
   // the memory for them cannot be had.
-  static std::unique_ptr<IntGrid> Allocate(std::int32_t columns, std::int32_t lines) noexcept;
+  static std::unique_ptr<SampleGrid> Allocate(std::int32_t columns, std::int32_t lines) noexcept;
 
  private:
   LargeMemory samples_;
   std::size_t lines_ = 0;
   std::size_t columns_ = 0;
 };
+
+using IntGrid = SampleGrid<std::int32_t>;
+using RealGrid = SampleGrid<double>;
 
 // Samples per row first, number of rows second.
 inline std::unique_ptr<IntGrid> AllocIntGrid(std::int32_t columns, std::int32_t lines) noexcept {
@@ -80,5 +85,19 @@ using LoadedSamples =
     std::function<void(std::uint64_t first, std::size_t count, const std::int32_t* samples)>;
 std::unique_ptr<IntGrid> ReadRawGrid(const std::string& path, FrameSize frame, RawFormat format,
                                      const LoadedSamples& onPiece = {});
+
+// Statistics of a grid of real samples: NaN samples and those equal to
+// `noData` are voids; infinite samples, which no grid can show (the writer
+// refuses them), are left out of the range.
+SampleStatistics ScanRealGrid(const RealGrid& grid, std::int32_t lines, std::int32_t columns,
+                              std::optional<double> noData);
+
+// The same as ReadRawGrid for samples of any type, decoded to doubles; a
+// file holding an infinite sample is refused naming where it lies.
+using LoadedRealSamples =
+    std::function<void(std::uint64_t first, std::size_t count, const double* samples)>;
+std::unique_ptr<RealGrid> ReadRealRawGrid(const std::string& path, FrameSize frame,
+                                          RawFormat format,
+                                          const LoadedRealSamples& onPiece = {});
 
 }  // namespace tarnelo

@@ -146,6 +146,15 @@ ConversionError RawFileEnded(const std::string& path, std::int64_t line) {
                          " while it was read; was it changed meanwhile?");
 }
 
+ConversionError InfiniteSample(const std::string& path, std::uint64_t index, std::int32_t columns) {
+  const auto perLine = static_cast<std::uint64_t>(std::max(columns, 1));
+  const auto line = static_cast<std::int64_t>(index / perLine + 1);
+  const auto column = static_cast<std::int64_t>(index % perLine + 1);
+  return ConversionError("raw file " + DescribeFile(path) + " holds an infinite sample in line " +
+                         IntToStr(line) + ", column " + IntToStr(column) +
+                         " (counted from 1), which an ESRI ASCII grid cannot hold");
+}
+
 namespace {
 
 // The unsigned integer of a sample's size, for reversing its bytes.

@@ -85,6 +85,10 @@ void CheckRawFileSize(const InputFile& file, FrameSize frame, RawFormat format);
 // The raw file gave out before the frame was read, though its size sufficed.
 ConversionError RawFileEnded(const std::string& path, std::int64_t line);
 
+// The raw file holds an infinite sample, the `index`-th of a frame of
+// `columns` (from 0), which no grid can show.
+ConversionError InfiniteSample(const std::string& path, std::uint64_t index, std::int32_t columns);
+
 class RawSampleReader {
  public:
   // Opens and size-checks the raw file; a negative frame is refused before

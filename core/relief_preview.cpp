@@ -16,6 +16,15 @@ ReliefPreview::ReliefPreview(FrameSize frame, std::int32_t longestSide) : frame_
 }
 
 void ReliefPreview::Take(std::uint64_t first, std::size_t count, const std::int32_t* samples) {
+  TakeSamples(first, count, samples);
+}
+
+void ReliefPreview::Take(std::uint64_t first, std::size_t count, const double* samples) {
+  TakeSamples(first, count, samples);
+}
+
+template <typename Sample>
+void ReliefPreview::TakeSamples(std::uint64_t first, std::size_t count, const Sample* samples) {
   if (kept_.empty() || count == 0) return;
   const auto columns = static_cast<std::uint64_t>(frame_.Columns);
   const auto step = static_cast<std::uint64_t>(step_);
@@ -28,7 +37,7 @@ void ReliefPreview::Take(std::uint64_t first, std::size_t count, const std::int3
     const std::uint64_t from = std::max(first, lineStart) - lineStart;
     const std::uint64_t to = std::min(last, lineStart + columns - 1) - lineStart;
     std::uint64_t column = (from + step - 1) / step * step;
-    std::int32_t* out = kept_.data() + (line / step) * static_cast<std::uint64_t>(columns_);
+    double* out = kept_.data() + (line / step) * static_cast<std::uint64_t>(columns_);
     for (; column <= to; column += step) {
       out[column / step] = samples[lineStart + column - first];
     }
@@ -75,7 +84,8 @@ std::uint32_t Pixel(const Colour& c, double light) {
 
 }  // namespace
 
-ReliefPicture DrawRelief(const ReliefPreview& preview, ValueRange range) {
+ReliefPicture DrawRelief(const ReliefPreview& preview, ReliefRange range,
+                         std::optional<double> noData) {
   ReliefPicture picture;
   if (preview.Empty()) return picture;
   picture.Width = preview.Columns();
@@ -83,26 +93,38 @@ ReliefPicture DrawRelief(const ReliefPreview& preview, ValueRange range) {
   picture.Pixels.resize(static_cast<std::size_t>(picture.Width) *
                         static_cast<std::size_t>(picture.Height));
   const double low = range.Minimum;
-  const double span = std::max(1.0, static_cast<double>(range.Maximum) - low);
+  const double span = std::max(1.0, range.Maximum - low);
   // Relief of the whole range across a quarter of the picture: hills show
   // without flattening plains, and noise shows as harsh speckle.
   const double exaggeration = std::max(picture.Width, picture.Height) / 4.0;
   // Light from the north-west (x to the right, y down), 45 degrees high.
   const double lightX = -0.5, lightY = -0.5, lightZ = std::sqrt(0.5);
-  const auto height = [&](std::int32_t line, std::int32_t column) {
+  const auto isVoid = [&](double sample) {
+    return std::isnan(sample) || (noData && sample == *noData);
+  };
+  // A void neighbour, or one past the edge, counts as level with the centre.
+  const auto height = [&](std::int32_t line, std::int32_t column, double centre) {
     line = std::clamp(line, 0, picture.Height - 1);
     column = std::clamp(column, 0, picture.Width - 1);
-    return (preview[line][column] - low) / span;
+    const double sample = preview[line][column];
+    return isVoid(sample) ? centre : (sample - low) / span;
   };
   for (std::int32_t y = 0; y < picture.Height; ++y) {
     for (std::int32_t x = 0; x < picture.Width; ++x) {
-      const double dx = (height(y, x + 1) - height(y, x - 1)) * 0.5 * exaggeration;
-      const double dy = (height(y + 1, x) - height(y - 1, x)) * 0.5 * exaggeration;
+      std::uint32_t& pixel =
+          picture.Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.Width) +
+                         static_cast<std::size_t>(x)];
+      if (isVoid(preview[y][x])) {
+        pixel = 0;
+        continue;
+      }
+      const double centre = (preview[y][x] - low) / span;
+      const double dx = (height(y, x + 1, centre) - height(y, x - 1, centre)) * 0.5 * exaggeration;
+      const double dy = (height(y + 1, x, centre) - height(y - 1, x, centre)) * 0.5 * exaggeration;
       const double lit =
           (-dx * lightX - dy * lightY + lightZ) / std::sqrt(dx * dx + dy * dy + 1.0);
       const double light = 0.3 + 0.85 * std::max(0.0, lit);
-      picture.Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.Width) +
-                     static_cast<std::size_t>(x)] = Pixel(Ramp(height(y, x)), light);
+      pixel = Pixel(Ramp(centre), light);
     }
   }
   return picture;

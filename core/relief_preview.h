@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "frame_size_file.h"
@@ -30,12 +31,13 @@ class ReliefPreview {
   // Keeps what it wants of grid samples first .. first + count - 1 (lines one
   // after the other), given in any pieces in any order.
   void Take(std::uint64_t first, std::size_t count, const std::int32_t* samples);
+  void Take(std::uint64_t first, std::size_t count, const double* samples);
 
   bool Empty() const { return kept_.empty(); }
   std::int32_t Lines() const { return lines_; }
   std::int32_t Columns() const { return columns_; }
   std::int32_t Step() const { return step_; }
-  const std::int32_t* operator[](std::int32_t line) const {
+  const double* operator[](std::int32_t line) const {
     return kept_.data() + static_cast<std::size_t>(line) * static_cast<std::size_t>(columns_);
   }
 
@@ -44,18 +46,35 @@ class ReliefPreview {
   std::int32_t step_ = 1;
   std::int32_t lines_ = 0;
   std::int32_t columns_ = 0;
-  std::vector<std::int32_t> kept_;
+  // Doubles hold every sample of every type exactly.
+  std::vector<double> kept_;
+
+  template <typename Sample>
+  void TakeSamples(std::uint64_t first, std::size_t count, const Sample* samples);
 };
 
-// Pixels row after row, each 0xFFRRGGBB.
+// Pixels row after row, each 0xAARRGGBB: 0xFF opaque, 0 transparent.
 struct ReliefPicture {
   std::int32_t Width = 0;
   std::int32_t Height = 0;
   std::vector<std::uint32_t> Pixels;
 };
 
+// The heights the colours span.
+struct ReliefRange {
+  double Minimum;
+  double Maximum;
+};
+
 // One pixel per kept sample: coloured from `range.Minimum` (green lowland)
-// to `range.Maximum` (white peaks), shaded as lit from the north-west.
-ReliefPicture DrawRelief(const ReliefPreview& preview, ValueRange range);
+// to `range.Maximum` (white peaks), shaded as lit from the north-west. Void
+// samples (NaN, and those equal to `noData`) are transparent, and the
+// slopes beside them are drawn as if they were level with their neighbour.
+ReliefPicture DrawRelief(const ReliefPreview& preview, ReliefRange range,
+                         std::optional<double> noData = std::nullopt);
+inline ReliefPicture DrawRelief(const ReliefPreview& preview, ValueRange range) {
+  return DrawRelief(preview, ReliefRange{static_cast<double>(range.Minimum),
+                                         static_cast<double>(range.Maximum)});
+}
 
 }  // namespace tarnelo

@@ -101,6 +101,13 @@ void TApplication::Run() {
   runLoop_ = nullptr;
 }
 
+void TApplication::ProcessPaintEvents() {
+  if (busy_) return;
+  busy_ = true;
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  busy_ = false;
+}
+
 void TApplication::Terminate() {
   terminated_ = true;
   if (runLoop_) runLoop_->exit(0);

@@ -82,6 +82,14 @@ class TApplication {
   // Ends Run (closing the main form calls it).
   void Terminate();
 
+  // Lets the windows repaint and take pending events while long work runs
+  // on this thread, except user input (clicks, keys) and requests to close
+  // a window: the work stays modal, and nothing the user does meanwhile
+  // acts on it.
+  void ProcessPaintEvents();
+  // True while ProcessPaintEvents runs.
+  bool Busy() const { return busy_; }
+
   // Message box: the message, with "." appended when it is not empty and its
   // last character sorts after "."; caption Title; error icon; one OK.
   void ShowException(const std::exception& error);
@@ -104,6 +112,7 @@ class TApplication {
   QEventLoop* runLoop_ = nullptr;
   bool terminated_ = false;
   bool showingException_ = false;
+  bool busy_ = false;
 };
 
 // The application object of the running program (null outside its life).

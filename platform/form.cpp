@@ -222,6 +222,11 @@ void TForm::SetModalResult(TModalResult result) {
 void TForm::Close() { close(); }
 
 void TForm::closeEvent(QCloseEvent* event) {
+  // Asked while long work lets the windows repaint: the work is modal.
+  if (owner_ && owner_->Busy()) {
+    event->ignore();
+    return;
+  }
   if (modalLoop_) {
     // The showing ends through its loop, which also hides the form.
     event->ignore();

@@ -13,9 +13,10 @@ void TImage::SetPicture(int width, int height, const std::uint32_t* pixels) {
     Clear();
     return;
   }
-  // Copied, so the caller's pixels may go at once.
+  // Copied, so the caller's pixels may go at once. With alpha: transparent
+  // pixels show the window behind.
   picture_ = QImage(reinterpret_cast<const uchar*>(pixels), width, height,
-                    static_cast<qsizetype>(width) * 4, QImage::Format_RGB32)
+                    static_cast<qsizetype>(width) * 4, QImage::Format_ARGB32)
                  .copy();
   update();
 }

@@ -140,32 +140,41 @@ std::string SizeText(std::uint64_t bytes) {
 
 }  // namespace
 
-void TMainForm::ShowLoadedGrid(SampleType type, const std::optional<ValueRange>& range) {
+namespace {
+
+// "16-bit signed", "32-bit float".
+std::string SampleKind(SampleType type) {
+  return IntToStr(static_cast<std::int64_t>(BytesPerSample(type) * 8)) + "-bit " +
+         (IsFloat(type) ? "float" : IsSigned(type) ? "signed" : "unsigned");
+}
+
+}  // namespace
+
+void TMainForm::ShowLoadedGrid(SampleType type, const std::optional<LoadedRange>& range) {
   loadedText_ = FileNameOf(InputPath) + ": " + IntToStr(LineCount) + " lines x " +
                 IntToStr(ColumnCount) + " columns, " +
                 IntToStr(static_cast<std::int64_t>(BytesPerSample(type))) + "-byte " +
                 (IsSigned(type) ? "signed" : "unsigned") + " samples, " +
-                (range ? "from " + IntToStr(range->Minimum) + " to " + IntToStr(range->Maximum)
+                (range ? "from " + range->Minimum + " to " + range->Maximum
                        : std::string("no samples"));
   StatusBar1->SetSimpleText(loadedText_);
   StatusBar1->SetVisible(true);
   ShowPicture(range);
 }
 
-void TMainForm::ShowLoadedGrid(const RawDescription& described, const GridStatistics& statistics) {
-  const SampleType type = described.Type->Value;
-  const auto& range = statistics.Range;
+void TMainForm::ShowLoadedGrid(const RawDescription& described,
+                               const std::optional<LoadedRange>& range, std::uint64_t voids,
+                               std::optional<double> voidSample) {
   loadedText_ = FileNameOf(InputPath) + ": " + IntToStr(LineCount) + " lines x " +
-                IntToStr(ColumnCount) + " columns, " +
-                IntToStr(static_cast<std::int64_t>(BytesPerSample(type) * 8)) + "-bit " +
-                (IsSigned(type) ? "signed" : "unsigned") + " samples, " +
-                (described.Order.Value == ByteOrder::Big ? "big" : "little") + "-endian, " +
+                IntToStr(ColumnCount) + " columns, " + SampleKind(described.Type->Value) +
+                " samples, " + (described.Order.Value == ByteOrder::Big ? "big" : "little") +
+                "-endian, " +
                 (described.Kind.empty() ? std::string("raw file") : described.Kind) + ", " +
-                (range ? "from " + IntToStr(range->Minimum) + " to " + IntToStr(range->Maximum) +
+                (range ? "from " + range->Minimum + " to " + range->Maximum +
                              (described.Unit ? std::string(" ") + UnitName(described.Unit->Value)
                                              : std::string())
                        : std::string("no samples")) +
-                ", " + CountText(statistics.Voids, "void");
+                ", " + CountText(voids, "void");
   if (described.Placement) {
     const GridPlacement& place = described.Placement->Value;
     loadedText_ += "; lower-left corner " + FormatHeaderNumber(place.XllCorner) + ", " +
@@ -175,17 +184,33 @@ void TMainForm::ShowLoadedGrid(const RawDescription& described, const GridStatis
   }
   StatusBar1->SetSimpleText(loadedText_);
   StatusBar1->SetVisible(true);
-  ShowPicture(range);
+  ShowPicture(range, voidSample);
 }
 
-void TMainForm::ShowPicture(const std::optional<ValueRange>& range) {
+void TMainForm::ShowPicture(const std::optional<LoadedRange>& range,
+                            std::optional<double> voidSample) {
   if (range) {
-    const ReliefPicture picture = DrawRelief(Preview, *range);
+    const ReliefPicture picture = DrawRelief(Preview, range->Heights, voidSample);
     Image1->SetPicture(picture.Width, picture.Height, picture.Pixels.data());
   } else {
     Image1->Clear();
   }
   Image1->SetVisible(true);
+}
+
+ConversionProgress TMainForm::ProgressLine(const std::string& doing) {
+  return [this, doing, shown = -1](std::uint64_t done, std::uint64_t total) mutable {
+    // In doubles: 100 x a sample count can pass 2^64.
+    const int percent =
+        total == 0 ? 100 : static_cast<int>(static_cast<double>(done) / static_cast<double>(total) * 100);
+    if (percent != shown) {
+      shown = percent;
+      StatusBar1->SetSimpleText(doing + ": " + IntToStr(percent) + " %");
+      StatusBar1->SetVisible(true);
+      Application->ProcessPaintEvents();
+    }
+    return true;
+  };
 }
 
 void TMainForm::ShowWrittenGrid(double seconds) {
@@ -222,6 +247,14 @@ void TMainForm::RunConversion() { Run(std::nullopt); }
 void TMainForm::RunDroppedFile(const std::string& path) { Run(path); }
 
 void TMainForm::Run(const std::optional<std::string>& dropped) {
+  // A file dropped while the windows repaint during a load or a write finds
+  // a run under way: it is not started, and the grid in use stays.
+  if (running_) return;
+  running_ = true;
+  struct Running {
+    bool& flag;
+    ~Running() { flag = false; }
+  } running{running_};
   RunEnd end(this);
   int filterIndex = 0;
   if (dropped) {
@@ -262,23 +295,49 @@ void TMainForm::Run(const std::optional<std::string>& dropped) {
   // A failed load leaves the client area empty, not showing an older DEM.
   Image1->SetVisible(false);
   StatusBar1->SetVisible(false);
-  LoadRawGrid(description.Raw());
-  std::optional<ValueRange> range;
+  try {
+    LoadRawGrid(description.Raw(), ProgressLine("reading " + FileNameOf(InputPath)));
+  } catch (...) {
+    StatusBar1->SetVisible(false);
+    throw;
+  }
+  std::optional<LoadedRange> range;
+  const auto wholeRange = [](const std::optional<ValueRange>& values) {
+    return values ? std::optional<LoadedRange>(LoadedRange{
+                        IntToStr(values->Minimum), IntToStr(values->Maximum),
+                        ReliefRange{static_cast<double>(values->Minimum),
+                                    static_cast<double>(values->Maximum)}})
+                  : std::nullopt;
+  };
   // Seen while the dialogs are up, so a sheared or noisy picture can still
   // be cancelled.
-  if (described) {
+  if (Reals) {
+    // Real values as their cells print them in the file's own unit; NaN
+    // samples are voids as well as the declared one.
+    const std::optional<double> voidSample =
+        description.NoData ? std::optional<double>(AsSampleOf(type, description.NoData->Value))
+                           : std::nullopt;
+    const SampleStatistics statistics = ScanRealGrid(voidSample);
+    if (statistics.Minimum) {
+      range = LoadedRange{FormatFixedSix(*statistics.Minimum), FormatFixedSix(*statistics.Maximum),
+                          ReliefRange{*statistics.Minimum, *statistics.Maximum}};
+    }
+    ShowLoadedGrid(description, range, statistics.NoData, voidSample);
+  } else if (described) {
     // The range of the samples that are not voids.
     const GridStatistics statistics =
         description.NoData ? ScanGrid(static_cast<std::int32_t>(description.NoData->Value))
                            : GridStatistics{ScanValueRange(), 0};
-    range = statistics.Range;
-    ShowLoadedGrid(description, statistics);
+    range = wholeRange(statistics.Range);
+    ShowLoadedGrid(description, range, statistics.Voids,
+                   description.NoData ? std::optional<double>(description.NoData->Value)
+                                      : std::nullopt);
   } else {
-    range = ScanValueRange();
+    range = wholeRange(ScanValueRange());
     ShowLoadedGrid(type, range);
   }
-  DynamicScaleForm->MinEdit->SetText(range ? IntToStr(range->Minimum) : std::string());
-  DynamicScaleForm->MaxEdit->SetText(range ? IntToStr(range->Maximum) : std::string());
+  DynamicScaleForm->MinEdit->SetText(range ? range->Minimum : std::string());
+  DynamicScaleForm->MaxEdit->SetText(range ? range->Maximum : std::string());
   DynamicScaleForm->OfferedUnit =
       description.Unit ? std::optional<LengthUnit>(description.Unit->Value) : std::nullopt;
   do {
@@ -309,7 +368,12 @@ void TMainForm::Run(const std::optional<std::string>& dropped) {
                                       : description.ProjectionText};
   }
   const auto start = std::chrono::steady_clock::now();
-  WriteAsciiGrid(parameters, projection);
+  try {
+    WriteAsciiGrid(parameters, projection, ProgressLine("writing " + FileNameOf(OutputPath)));
+  } catch (...) {
+    StatusBar1->SetSimpleText(loadedText_);
+    throw;
+  }
   ShowWrittenGrid(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
 

@@ -49,15 +49,28 @@ class TMainForm : public TForm, public ConversionState {
   void RunDroppedFile(const std::string& path);
 
  private:
+  // The smallest and largest sample loaded (voids left out): as the
+  // dialogs and the information line show them, and as heights to colour.
+  struct LoadedRange {
+    std::string Minimum;
+    std::string Maximum;
+    ReliefRange Heights;
+  };
   // The picture of the grid just loaded, and its status line.
-  void ShowLoadedGrid(SampleType type, const std::optional<ValueRange>& range);
+  void ShowLoadedGrid(SampleType type, const std::optional<LoadedRange>& range);
   // The same for a file that describes itself: what described it, its
   // voids, the unit of its values and where its place came from.
-  void ShowLoadedGrid(const RawDescription& described, const GridStatistics& statistics);
-  void ShowPicture(const std::optional<ValueRange>& range);
+  void ShowLoadedGrid(const RawDescription& described, const std::optional<LoadedRange>& range,
+                      std::uint64_t voids, std::optional<double> voidSample);
+  void ShowPicture(const std::optional<LoadedRange>& range,
+                   std::optional<double> voidSample = std::nullopt);
   void ShowWrittenGrid(double seconds);
+  // Tells on the information line how far long work on the grid got
+  // ("writing out.asc: 45 %"), and lets the windows repaint meanwhile.
+  ConversionProgress ProgressLine(const std::string& doing);
   void Run(const std::optional<std::string>& dropped);
   std::string loadedText_;
+  bool running_ = false;
 };
 
 extern TMainForm* MainForm;

@@ -1,7 +1,9 @@
 // The in-memory grid and its value range.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "conversion_state.h"
@@ -36,6 +38,38 @@ TEST(Grid, EmptyShapesAreValidAndImpossibleOnesFail) {
   EXPECT_EQ(emptyRows->Lines(), 3u);
   EXPECT_FALSE(AllocIntGrid(-1, 3));
   EXPECT_FALSE(AllocIntGrid(3, -1));
+  // 2^61 + 2^30 - 1 samples of 8 bytes: a byte count that wrapped round past
+  // 2^64 would be 8 GiB, which a machine may well hand out.
+  EXPECT_FALSE(RealGrid::Allocate(1073741825, 2147483647));
+}
+
+TEST(ScanRealGrid, LeavesVoidsAndInfinitiesOutOfTheRangeAndCountsVoids) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* name;
+    std::vector<double> samples;  // 2 lines
+    std::optional<double> noData;
+    std::optional<double> min, max;
+    std::uint64_t voids;
+  } cases[] = {
+      {"plain", {1.5, -2.25, 0, 8848.86}, std::nullopt, -2.25, 8848.86, 0},
+      {"NaN and the declared value", {nan, -9999, 3, 4}, -9999, 3, 4, 2},
+      {"NaN is void with no value declared", {nan, -9999, 3, 4}, std::nullopt, -9999, 4, 1},
+      {"infinities left out", {inf, -inf, 7, 7}, std::nullopt, 7, 7, 0},
+      {"all voids", {nan, nan, 0, 0}, 0.0, std::nullopt, std::nullopt, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto columns = static_cast<std::int32_t>(c.samples.size() / 2);
+    auto grid = RealGrid::Allocate(columns, 2);
+    ASSERT_TRUE(grid);
+    std::copy(c.samples.begin(), c.samples.end(), grid->Samples());
+    const SampleStatistics statistics = ScanRealGrid(*grid, 2, columns, c.noData);
+    EXPECT_EQ(statistics.Minimum, c.min);
+    EXPECT_EQ(statistics.Maximum, c.max);
+    EXPECT_EQ(statistics.NoData, c.voids);
+  }
 }
 
 struct RangeCase {

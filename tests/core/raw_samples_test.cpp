@@ -6,6 +6,7 @@
 #include <unistd.h>
 #endif
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <ostream>
@@ -46,6 +47,7 @@ class RawLoader : public ::testing::Test {
       Load(bytes, lines, columns, type);
     } catch (const ConversionError& e) {
       EXPECT_FALSE(state.Grid) << "a failed load leaves no grid";
+      EXPECT_FALSE(state.Reals) << "a failed load leaves no grid";
       return e.what();
     }
     ADD_FAILURE() << "no error";
@@ -98,6 +100,32 @@ TEST_F(RawLoader, LinesFollowOneAnotherAndExtraBytesAreIgnored) {
   EXPECT_EQ((*state.Grid)[0][0], 1);
   EXPECT_EQ((*state.Grid)[1][0], 3);
   EXPECT_EQ((*state.Grid)[2][1], 6);
+}
+
+// Floats and unsigned 32-bit samples are held as doubles, every value as it
+// is; an infinite one, which no grid can show, is refused as it is read.
+TEST_F(RawLoader, RealSamplesLoadAsTheirValuesAndAnInfiniteOneIsRefused) {
+  const auto floats = [](const std::vector<float>& values) {
+    return std::string(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(float));
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  Load(floats({1.5f, std::numeric_limits<float>::quiet_NaN(), -3.25f, 0.1f}), 2, 2,
+       SampleType::Float32);
+  EXPECT_FALSE(state.Grid);
+  ASSERT_TRUE(state.Reals);
+  EXPECT_EQ((*state.Reals)[0][0], 1.5);
+  EXPECT_TRUE(std::isnan((*state.Reals)[0][1]));
+  EXPECT_EQ((*state.Reals)[1][0], -3.25);
+  EXPECT_EQ((*state.Reals)[1][1], static_cast<double>(0.1f));
+  EXPECT_EQ(state.Preview[1][0], -3.25) << "the picture's copy holds the value";
+  Load(Int32s({-1, 7}), 1, 2, SampleType::UInt32);
+  ASSERT_TRUE(state.Reals);
+  EXPECT_EQ((*state.Reals)[0][0], 4294967295.0);
+
+  const std::string error = LoadError(floats({1, 2, 3, 4, -inf, 6}), 2, 3, SampleType::Float32);
+  EXPECT_EQ(error, "raw file \"" + dir.File("dem.raw") +
+                       "\" holds an infinite sample in line 2, column 2 (counted from 1), which an "
+                       "ESRI ASCII grid cannot hold");
 }
 
 TEST_F(RawLoader, EmptyFramesReadNothing) {

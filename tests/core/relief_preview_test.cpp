@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <limits>
 #include <vector>
 
 #include "conversion_state.h"
@@ -157,6 +158,29 @@ TEST(DrawRelief, PixelsFollowTheDataAndTheRange) {
   EXPECT_LT(brightness(bumped.Pixels[6]), brightness(l)) << "east of the bump: faces away";
   // A range of one value draws without dividing by zero.
   EXPECT_EQ(DrawRelief(low, ValueRange{100, 100}).Pixels.size(), 16u);
+}
+
+// Voids (NaN, and the declared no-data value) show the window through, and
+// do not make cliffs: the ground around them is lit as flat ground is.
+TEST(DrawRelief, VoidsAreTransparentAndLeaveTheirNeighboursLevel) {
+  const FrameSize frame{4, 4};
+  std::vector<double> ground(16, 100.0);
+  ReliefPreview flat(frame);
+  flat.Take(0, ground.size(), ground.data());
+  const std::uint32_t level = DrawRelief(flat, ReliefRange{100, 900}).Pixels[0];
+
+  ground[5] = std::numeric_limits<double>::quiet_NaN();
+  ground[10] = -9999;
+  ReliefPreview holed(frame);
+  holed.Take(0, ground.size(), ground.data());
+  const ReliefPicture picture = DrawRelief(holed, ReliefRange{100, 900}, -9999.0);
+  for (std::size_t i = 0; i < 16; ++i) {
+    EXPECT_EQ(picture.Pixels[i], i == 5 || i == 10 ? 0u : level) << "pixel " << i;
+  }
+  // Undeclared, -9999 is ground: a pit, opaque, and its rim is shaded.
+  const ReliefPicture pit = DrawRelief(holed, ReliefRange{-9999, 900});
+  EXPECT_EQ(pit.Pixels[10] >> 24, 0xFFu);
+  EXPECT_NE(pit.Pixels[9], DrawRelief(flat, ReliefRange{-9999, 900}).Pixels[9]);
 }
 
 }  // namespace

@@ -95,10 +95,14 @@ class WritingPipeline : public ::testing::Test {
     state.InputPath = p.InputPath;
     state.LineCount = p.Frame.Lines;
     state.ColumnCount = p.Frame.Columns;
-    state.LoadRawGrid(p.Type);
+    state.LoadRawGrid(p.Raw());
     ConversionParameters whole = p;
     whole.OutputPath = dir.File("whole.asc");
-    WriteAsciiGrid(whole, *state.Grid, {}, layout);
+    if (state.Grid) {
+      WriteAsciiGrid(whole, *state.Grid, {}, layout);
+    } else {
+      WriteAsciiGrid(whole, *state.Reals, {}, layout);
+    }
     return ReadBytes(whole.OutputPath);
   }
 };
@@ -129,6 +133,54 @@ TEST_P(PipelineLayouts, FromTheRawFileAndFromTheGridWriteTheSameBytes) {
         ASSERT_EQ(WholeGridDocument(p, GetParam().layout), expected);
       }
     }
+  }
+}
+
+// `value` as a sample of `type` in `order`.
+std::string SampleBytes(double value, SampleType type, ByteOrder order) {
+  std::string bytes(BytesPerSample(type), '\0');
+  if (type == SampleType::Float32) {
+    const auto f = static_cast<float>(value);
+    std::memcpy(bytes.data(), &f, sizeof f);
+  } else if (type == SampleType::Float64) {
+    std::memcpy(bytes.data(), &value, sizeof value);
+  } else {
+    const auto u = static_cast<std::uint32_t>(value);
+    std::memcpy(bytes.data(), &u, sizeof u);
+  }
+  if (order == ByteOrder::Big) std::reverse(bytes.begin(), bytes.end());
+  return bytes;
+}
+
+// Real samples held in memory, as the desktop program holds them, write what
+// the conversion of the raw file writes: NaN and the declared no-data value
+// as void cells, every other value as its cell.
+TEST_P(PipelineLayouts, RealSamplesFromTheRawFileAndFromTheGridWriteTheSameBytes) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    SampleType type;
+    ByteOrder order;
+    std::vector<double> values;
+  } cases[] = {
+      {SampleType::Float32, ByteOrder::Little, {1.5, -9999, nan, 0.1, -0.0, 3.4e38, 1e-30, 8848.86}},
+      {SampleType::Float64, ByteOrder::Big, {1.5, -9999, nan, 0.1, -0.0, 1e300, 5e-324, 8848.86}},
+      {SampleType::UInt32, ByteOrder::Little, {1, 4294967295.0, 0, 9999, 123456789, 7, 8, 9}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(SampleTypeName(c.type));
+    std::string bytes;
+    // 3 x 5: blocks and parts end in the middle of lines.
+    for (std::size_t i = 0; i < 15; ++i) bytes += SampleBytes(c.values[i % c.values.size()], c.type, c.order);
+    WriteBytes(dir.File("dem.raw"), bytes);
+    ConversionParameters p = Parameters({3, 5}, c.type, LengthUnit::Decimetre);
+    p.Order = c.order;
+    p.NoData = -9999;
+    if (c.type == SampleType::UInt32) p.NoData = 9999;
+    p.Decimals = 3;
+    ConvertRawFile(p, {}, GetParam().layout);
+    const std::string document = ReadBytes(p.OutputPath);
+    ASSERT_NE(document.find("\t-9999.9999\t"), std::string::npos) << "void cells written";
+    ASSERT_EQ(WholeGridDocument(p, GetParam().layout), document);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -23,6 +24,17 @@ using tarnelo::testing::Exists;
 using tarnelo::testing::Int32s;
 using tarnelo::testing::ReadBytes;
 using tarnelo::testing::WriteBytes;
+
+template <typename Real>
+std::string Reals(const std::vector<Real>& values, bool bigEndian) {
+  std::string bytes;
+  for (const Real v : values) {
+    std::string sample(reinterpret_cast<const char*>(&v), sizeof v);
+    if (bigEndian) std::reverse(sample.begin(), sample.end());
+    bytes += sample;
+  }
+  return bytes;
+}
 
 std::string Int16sBigEndian(const std::vector<std::int16_t>& values) {
   std::string bytes;
@@ -138,10 +150,18 @@ TEST_F(UiTest, ARefusedDescribedFileIsShownInTheErrorBox) {
        "dem.hdr\", line 1: NROWS \"x\" is not a whole number"},
       {"grid.flt",
        [](const auto& d) {
-         WriteBytes(d.File("grid.flt"), std::string(24, '\0'));
-         WriteBytes(d.File("grid.hdr"), "ncols 3\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\n");
+         WriteBytes(d.File("grid.flt"),
+                    Reals<float>({1, 2, 3, 4, std::numeric_limits<float>::infinity(), 6}, false));
+         WriteBytes(d.File("grid.hdr"),
+                    "ncols 3\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\nbyteorder LSBFIRST\n");
        },
-       "grid.flt\" holds samples of type f32, which the desktop program cannot load yet"},
+       "grid.flt\" holds an infinite sample in line 2, column 2"},
+      {"pairs.img",
+       [](const auto& d) {
+         WriteBytes(d.File("pairs.img"), std::string(16, '\0'));
+         WriteBytes(d.File("pairs.hdr"), "ENVI\nsamples = 2\nlines = 1\nbands = 1\ndata type = 6\n");
+       },
+       "data type 6 is complex (two 32-bit floats), which an ESRI ASCII grid cannot hold"},
       {"two.bil",
        [](const auto& d) {
          WriteBytes(d.File("two.bil"), std::string(4, '\0'));
@@ -208,7 +228,31 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      false, "RadioButton3", "cm", "-50 12345",
                      "site_m4.raw: 2 lines x 3 columns, 32-bit signed samples, little-endian, raw file "
-                     "with world file, from -50 to 12345, 0 voids"}),
+                     "with world file, from -50 to 12345, 0 voids"},
+        // Real values: shown as their cells print them, NaN and the declared
+        // value as voids, written in metres as the batch converter writes them.
+        DescribedRun{"GridFloat", "grid.flt", 5,
+                     [](const auto& d) {
+                       const float nan = std::numeric_limits<float>::quiet_NaN();
+                       WriteBytes(d.File("grid.flt"), Reals<float>({1.5f, -9999, 7.25f, 0.1f, nan, 12}, false));
+                       WriteBytes(d.File("grid.hdr"), "ncols 3\nnrows 2\nxllcorner 500000\nyllcorner 4100000\n"
+                                                      "cellsize 30\nNODATA_value -9999\nbyteorder LSBFIRST\n");
+                     },
+                     true, nullptr, "m", "0.100000 12.000000",
+                     "grid.flt: 2 lines x 3 columns, 32-bit float samples, little-endian, ESRI raster with "
+                     "header file, from 0.100000 to 12.000000 m, 2 voids; lower-left corner 500000.000000, "
+                     "4100000.000000, cell size 30.000000 from the header file"},
+        DescribedRun{"EnviDoublesBigEndianInDecimetres", "dem.dat", 6,
+                     [](const auto& d) {
+                       WriteBytes(d.File("dem.dat"), Reals<double>({-0.25, 3000.125, -32767, 4.5}, true));
+                       WriteBytes(d.File("dem.hdr"),
+                                  "ENVI\nsamples = 2\nlines = 2\nbands = 1\ndata type = 5\n"
+                                  "interleave = bsq\nbyte order = 1\ndata ignore value = -32767\n"
+                                  "map info = {UTM, 1, 1, 500000, 4100000, 10, 10, 33, North, WGS-84}\n");
+                     },
+                     true, "RadioButton2", "dm", "-0.250000 3000.125000",
+                     "dem.dat: 2 lines x 2 columns, 64-bit float samples, big-endian, ENVI raster "
+                     "with header file, from -0.250000 to 3000.125000 m, 1 void"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Whole conversions, from the Open command to the written grid, and every
 // way a run can end.
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -9,9 +10,11 @@
 #include <QUrl>
 #include <QMessageBox>
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "errors.h"
 #include "support/sample_bytes.h"
@@ -349,6 +352,59 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"BadFrameSizeFile", "", "two, three", "does not begin with two integers"},
         FailureCase{"NegativeFrameSize", "", nullptr, "negative frame size"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// While a grid loads and while it is written, the window repaints and its
+// information line tells how far the work got; a request to close the window
+// meanwhile is refused, as the run is modal, and the grid is written whole.
+TEST_F(Workflow, ALongLoadAndWriteRepaintTheWindowAndTellTheirProgress) {
+  constexpr std::int32_t kLines = 1200, kColumns = 1000;  // more than one piece and block
+  std::vector<std::int32_t> samples(static_cast<std::size_t>(kLines) * kColumns);
+  for (std::size_t k = 0; k < samples.size(); ++k) samples[k] = static_cast<std::int32_t>(k % 3000);
+  WriteBytes(Path("big_m4.raw"), Int32s(samples));
+  WriteBytes(Path("big_m4.txt"), "1200\r\n1000\r\n");
+  MainForm->show();
+
+  // What the information line showed each time it was painted.
+  struct PaintLog : QObject {
+    std::vector<std::string> texts;
+    bool closeAsked = false;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) {
+        texts.push_back(MainForm->StatusBar1->SimpleText());
+        if (!closeAsked && texts.back().starts_with("writing")) {
+          closeAsked = true;
+          QCoreApplication::postEvent(MainForm, new QCloseEvent);
+        }
+      }
+      return false;
+    }
+  } log;
+  MainForm->StatusBar1->installEventFilter(&log);
+  gui::ModalChain chain;
+  chain.When("OpenDialog", Choose(Path("big_m4.raw"), 1))
+      .When("DynamicScaleForm", Unit("RadioButton1"))
+      .When("CoordUTMForm", Georeference())
+      .When("SaveDialog", Choose(Path("result")));
+  Run(chain);
+  MainForm->StatusBar1->removeEventFilter(&log);
+
+  const auto seen = [&](const std::string& prefix) {
+    return std::any_of(log.texts.begin(), log.texts.end(), [&](const std::string& text) {
+      if (!text.starts_with(prefix)) return false;
+      const int percent = std::stoi(text.substr(prefix.size()));
+      return percent > 0 && percent < 100 && text.ends_with(" %");
+    });
+  };
+  EXPECT_TRUE(seen("reading big_m4.raw: ")) << "the load's progress was painted";
+  EXPECT_TRUE(seen("writing result.asc: ")) << "the write's progress was painted";
+  EXPECT_TRUE(log.closeAsked);
+  EXPECT_TRUE(MainForm->isVisible()) << "closing waits for the run's end";
+  const std::string written = ReadBytes(Path("result.asc"));
+  EXPECT_TRUE(written.ends_with("2999.000000\t\r\n")) << "the grid is written whole";
+  EXPECT_TRUE(MainForm->StatusBar1->SimpleText().find("written to result.asc") != std::string::npos)
+      << MainForm->StatusBar1->SimpleText();
+  ExpectRunEnded();
+}
 
 TEST_F(Workflow, AnEmptyGridShowsNoRange) {
   WriteBytes(Path("site_m4.txt"), "0 3");
