@@ -3,10 +3,15 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 #include <new>
 #include <ostream>
 
 #include "abbreviations.h"
+#include "errors.h"
+#include "utf8_path.h"
 #include "batch.h"
 #include "conversion.h"
 #include "job.h"
@@ -16,6 +21,26 @@
 #include "raw_file_report.h"
 
 namespace tarnelo::cli {
+
+namespace {
+
+// The output folder, with its parents, when missing; said unless quiet. The
+// reason it cannot be made, if so.
+std::optional<std::string> MakeOutputFolder(const std::string& folder, bool quiet,
+                                            const Console& console) {
+  std::error_code error;
+  const std::filesystem::path path = PathFromUtf8(folder);
+  if (std::filesystem::is_directory(path, error)) return std::nullopt;
+  std::filesystem::create_directories(path, error);
+  // Another run may have made it meanwhile.
+  if (error && !std::filesystem::is_directory(path)) {
+    return "--output-dir: cannot make folder " + Quoted(folder) + ": " + error.message();
+  }
+  if (!quiet) console.Err << kProgram << ": made folder " << Quoted(folder) << "\n";
+  return std::nullopt;
+}
+
+}  // namespace
 
 int RunCommandLine(const std::vector<std::string>& arguments, const Console& console,
                    const PipelineLayout& layout) {
@@ -44,6 +69,12 @@ int RunCommandLine(const std::vector<std::string>& arguments, const Console& con
     return kExitUsage;
   }
 
+  if (!options.info && options.outputDir) {
+    if (const auto failure = MakeOutputFolder(*options.outputDir, options.quiet, console)) {
+      console.Err << kProgram << ": " << *failure << "\n";
+      return kExitFailure;
+    }
+  }
   if (!options.info && jobs.size() > 1) return RunBatch(jobs, options, console, layout);
 
   // One input, or --info on each in turn. No progress bar over a grid that

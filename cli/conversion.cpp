@@ -17,6 +17,12 @@ int Convert(Job& job, const Console& console, const ConversionProgress& progress
   if (const auto problem = GeoreferenceProblem(p)) {
     throw UsageError(job.CornerOptions() + " for " + DescribeFile(p.InputPath) + ": " + *problem);
   }
+  if (job.frameWarning) console.Err << kProgram << ": " << *job.frameWarning << "\n";
+  // Converted as described all the same: the surplus may be a trailer.
+  if (const auto surplus = SurplusNote(job)) {
+    console.Err << kProgram << ": warning: raw file " << DescribeFile(p.InputPath) << " holds "
+                << *surplus << "\n";
+  }
   if (job.recentred) {
     console.Err << kProgram << ": re-centred lower-left corner: xllcorner "
                 << FormatHeaderNumber(p.XllCorner) << ", yllcorner "
@@ -41,6 +47,11 @@ int Convert(Job& job, const Console& console, const ConversionProgress& progress
   if (job.writeFrameSizeFile) {
     try {
       WriteFrameSize(p.FrameSizePath, p.Frame, completing);
+      if (!job.quiet) {
+        console.Err << kProgram << ": wrote frame-size file " << DescribeFile(p.FrameSizePath)
+                    << " (" << p.Frame.Lines << " lines, " << p.Frame.Columns
+                    << " columns), which later runs read when --lines and --columns are left out\n";
+      }
     } catch (const ConversionError& error) {
       const std::string message = error.what();
       const std::string named = DescribeFile(p.FrameSizePath) + ": ";

@@ -11,6 +11,7 @@
 #include "input_file.h"
 #include "number_text.h"
 #include "projection_file.h"
+#include "small_text_file.h"
 #include "utf8_path.h"
 
 namespace tarnelo::cli {
@@ -53,6 +54,27 @@ void CheckCommon(const Options& o) {
       throw UsageError("--output: " + Quoted(*o.output) + " is a folder; give a file name");
     }
   }
+}
+
+// A warning when the frame-size file beside a raw file holds another frame
+// than --lines/--columns; a file that does not read is no matter here, as
+// the options stand in for it.
+std::optional<std::string> FrameDisagreement(const std::string& path, FrameSize given) {
+  std::optional<FrameSize> stored;
+  try {
+    stored = ReadFrameSize(path, FrameSizeFileAbsence::OnAnyOpenFailure);
+  } catch (const ConversionError&) {
+    return std::nullopt;
+  }
+  if (!stored || (stored->Lines == given.Lines && stored->Columns == given.Columns)) {
+    return std::nullopt;
+  }
+  const auto frame = [](FrameSize f) {
+    return CountText(static_cast<std::uint64_t>(f.Lines), "line") + " x " +
+           CountText(static_cast<std::uint64_t>(f.Columns), "column");
+  };
+  return "warning: --lines and --columns give " + frame(given) + ", frame-size file " +
+         Quoted(path) + " " + frame(*stored) + "; the options win, and the file is left as it is";
 }
 
 Job Settle(const Options& o, const std::string& input, const std::optional<std::string>& projection) {
@@ -126,12 +148,16 @@ Job Settle(const Options& o, const std::string& input, const std::optional<std::
     }
   }
 
+  job.quiet = o.quiet;
   if (given.Frame) {
     std::error_code error;
-    // A stream (standard input, "/dev/fd/N") has no folder to keep one in.
-    job.writeFrameSizeFile = !o.info && !NamesOpenStream(p.InputPath) &&
-                             !std::filesystem::exists(PathFromUtf8(p.FrameSizePath), error) &&
-                             !error;
+    // A stream (standard input, "/dev/fd/N") has no folder to keep one in,
+    // and a file that describes itself needs none.
+    const bool bare = !job.raw.FrameDescribed;
+    const bool sidecar = bare && !NamesOpenStream(p.InputPath) &&
+                         std::filesystem::exists(PathFromUtf8(p.FrameSizePath), error) && !error;
+    job.writeFrameSizeFile = !o.info && bare && !NamesOpenStream(p.InputPath) && !sidecar && !error;
+    if (sidecar) job.frameWarning = FrameDisagreement(p.FrameSizePath, *given.Frame);
   } else if (fromStandardInput) {
     throw UsageError("- (standard input) has no frame-size file; give --lines and --columns");
   }
@@ -222,7 +248,15 @@ std::vector<Job> SettleJobs(const Options& o) {
   std::optional<std::string> projection;
   if (o.srs) {
     try {
-      projection = EsriWkt(*o.srs);
+      // A file holding the system, as GIS users keep it (a ".prj"), or the
+      // system itself.
+      const auto text = ReadSmallTextFile(*o.srs, "coordinate system file");
+      try {
+        projection = EsriWkt(text ? *text : *o.srs);
+      } catch (const ConversionError& error) {
+        if (!text) throw;
+        throw ConversionError("file " + Quoted(*o.srs) + ": " + error.what());
+      }
     } catch (const ConversionError& error) {
       throw UsageError(std::string("--srs: ") + error.what());
     }
@@ -252,6 +286,18 @@ void ResolveRaw(Job& job) {
   } catch (const ConversionError&) {
     job.rawError = std::current_exception();
   }
+}
+
+std::optional<std::string> SurplusNote(const Job& job) {
+  const ConversionParameters& p = job.parameters;
+  std::error_code error;
+  const std::filesystem::path path = PathFromUtf8(p.InputPath);
+  if (NamesOpenStream(p.InputPath) || !std::filesystem::is_regular_file(path, error)) {
+    return std::nullopt;
+  }
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error) return std::nullopt;
+  return SurplusBytesNote(size, p.Frame, p.Raw());
 }
 
 bool SettleRawFacts(Job& job, bool info) {

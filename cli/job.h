@@ -25,6 +25,11 @@ struct Job {
   // The run's parameters; the raw file's facts join them once settled.
   ConversionParameters parameters;
   bool writeFrameSizeFile = false;
+  // Whether to say so, and what else is worth a note (--quiet says nothing).
+  bool quiet = false;
+  // The frame given by --lines/--columns and the frame-size file's other
+  // one: the options win, with a warning that names both.
+  std::optional<std::string> frameWarning;
   std::optional<GeoreferenceRecord> recentred;
   // What the options gave, which wins over what the file tells of itself.
   bool unitGiven = false;
@@ -53,6 +58,10 @@ void ResolveRaw(Job& job);
 // The raw file's facts put into the job's parameters; false when its frame
 // is unknown (only --info goes on without one, with no frame-size file).
 bool SettleRawFacts(Job& job, bool info);
+
+// What the raw file holds beyond what its frame and type need ("12 bytes
+// more than ..."), once its facts are settled; nothing for a stream.
+std::optional<std::string> SurplusNote(const Job& job);
 
 UsageError TypeRequired(const std::string& input);
 

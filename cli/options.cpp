@@ -129,12 +129,16 @@ void DeclareOptions(CLI::App& app, Options& o) {
                      }));
   app.add_option("-O,--output-dir", o.outputDir,
                  "folder of the outputs, each named like its INPUT with \".asc\" in place of "
-                 "its extension (required with several INPUTs)")
+                 "its extension (required with several INPUTs); made, with its parents, "
+                 "when missing")
       ->type_name("DIR")
       ->check(Check("DIR", [](const std::string& t) {
+        // A missing folder is made once the run is settled.
         std::error_code error;
-        return std::filesystem::is_directory(PathFromUtf8(t), error) ? std::string()
-                                                                     : Quoted(t) + " is not a folder";
+        const auto status = std::filesystem::status(PathFromUtf8(t), error);
+        return !std::filesystem::exists(status) || std::filesystem::is_directory(status)
+                   ? std::string()
+                   : Quoted(t) + " is not a folder";
       }))
       ->excludes(output);
   AddParsed<int>(app, "-j,--jobs", o.jobs, "files converted at once (default: one per core)", "N",
@@ -274,8 +278,9 @@ void DeclareOptions(CLI::App& app, Options& o) {
       ->excludes(xllCenter)
       ->excludes(yllCenter);
   app.add_option("--srs", o.srs,
-                 "coordinate system of the grid (EPSG:25830, a PROJ string, WKT): written as "
-                 "ESRI WKT to the output's name with \".prj\" in place of \".asc\"")
+                 "coordinate system of the grid (EPSG:25830, a PROJ string, WKT, PROJJSON, or a "
+                 "file holding one, such as a \".prj\"): written as ESRI WKT to the output's "
+                 "name with \".prj\" in place of \".asc\"")
       ->type_name("CRS");
   app.add_flag("--info", o.info,
                "describe INPUT (frame size, type, sizes, no-data count, value range; likely "
@@ -283,7 +288,9 @@ void DeclareOptions(CLI::App& app, Options& o) {
       ->disable_flag_override();
   app.add_flag("--json", o.json, "with --info: one JSON object per INPUT, one a line")
       ->disable_flag_override();
-  app.add_flag("-q,--quiet", o.quiet, "no progress bar")->disable_flag_override();
+  app.add_flag("-q,--quiet", o.quiet,
+               "no progress bar, and no note of a folder or frame-size file made")
+      ->disable_flag_override();
   app.add_flag("--no-sync", o.noSync,
                "do not wait for the outputs to reach the disk before they replace anything: "
                "faster, but a power cut soon after may lose them")

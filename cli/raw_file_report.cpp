@@ -173,6 +173,7 @@ void TellFacts(const RawFileReport& report, std::ostream& out) {
       << (report.size < 0 ? std::string("unknown (not a regular file)")
                           : CountText(static_cast<std::uint64_t>(report.size), "byte"))
       << "\n";
+  if (const auto surplus = SurplusNote(job)) out << "surplus: " << *surplus << "\n";
   if (p.Bands.Count > 1) {
     out << "bands: " << p.Bands.Count << ", laid out " << BandLayoutName(p.Bands.Layout)
         << From(job.raw.Bands.Source) << "; band " << p.Bands.Index + 1 << " read"
@@ -267,6 +268,7 @@ void TellJson(const RawFileReport& report, std::ostream& out) {
             ",\"layout\":" + JsonText(BandLayoutName(p.Bands.Layout)) +
             ",\"band\":" + std::to_string(p.Bands.Index + 1) + "}";
   }
+  if (const auto surplus = SurplusNote(job)) json += ",\"surplus\":" + JsonText(*surplus);
   json += ",\"command\":" + JsonText(ConvertingCommand(job));
   if (!raw.Kind.empty()) json += ",\"described_as\":" + JsonText(raw.Kind);
   if (raw.Placement) {

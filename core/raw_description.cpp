@@ -2,8 +2,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <system_error>
 #include <tuple>
@@ -15,6 +13,7 @@
 #include "input_file.h"
 #include "number_text.h"
 #include "raw_file_names.h"
+#include "small_text_file.h"
 #include "srtm_tile.h"
 #include "utf8_path.h"
 
@@ -48,6 +47,7 @@ void DescribeSrtmTile(RawDescription& d) {
   const SrtmTile tile = SrtmTileOfSize(d.Path, *name, bytes);
   constexpr FactSource kTile = FactSource::SrtmTile;
   d.Kind = "SRTM tile";
+  d.FrameDescribed = true;
   d.Frame = Fact<FrameSize>{FrameSize{tile.Side, tile.Side}, kTile};
   d.Type = Fact<SampleType>{SampleType::Int16, kTile};
   d.Order = Fact<ByteOrder>{ByteOrder::Big, kTile};
@@ -56,27 +56,6 @@ void DescribeSrtmTile(RawDescription& d) {
   d.CoordinateSystem = Fact<std::string>{kSrtmCoordinateSystem, kTile};
   d.ProjectionText = kSrtmProjectionText;
   d.Unit = Fact<LengthUnit>{LengthUnit::Metre, kTile};
-}
-
-// A small text file beside the raw file, whole; nothing when there is none.
-// Larger than any header: refused, not read.
-std::optional<std::string> ReadSidecar(const std::string& path, const char* role) {
-  std::error_code error;
-  const std::filesystem::path name = PathFromUtf8(path);
-  if (!std::filesystem::is_regular_file(name, error)) return std::nullopt;
-  constexpr std::uintmax_t kLargest = 1 << 20;
-  const std::uintmax_t size = std::filesystem::file_size(name, error);
-  if (error) return std::nullopt;
-  if (size > kLargest) {
-    throw ConversionError(std::string(role) + " " + DescribeFile(path) + " holds " +
-                          CountText(size, "byte") + ", more than a header file can; is it one?");
-  }
-  std::ifstream in(name, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.eof() && in.fail()) {
-    throw ConversionError("cannot read " + std::string(role) + " " + DescribeFile(path));
-  }
-  return text;
 }
 
 std::string InHeader(const std::string& path, int line, const char* key) {
@@ -146,13 +125,14 @@ Fact<SampleType> HeaderSampleType(const EsriHeader& h, const std::string& header
 void DescribeEsriHeader(RawDescription& d) {
   const std::string headerPath = ChangeFileExt(d.Path, ".hdr");
   if (headerPath == d.Path) return;
-  const auto text = ReadSidecar(headerPath, "header file");
+  const auto text = ReadSmallTextFile(headerPath, "header file");
   if (!text || IsEnviHeader(*text)) return;
   const EsriHeader h = ParseEsriHeader(*text, headerPath);
   std::error_code error;
   const std::uintmax_t fileBytes = std::filesystem::file_size(PathFromUtf8(d.Path), error);
   constexpr FactSource kHeader = FactSource::HeaderFile;
   d.Kind = "ESRI raster with header file";
+  d.FrameDescribed = true;
   d.HeaderPath = headerPath;
   // GridFloat: its own keys, or a ".flt" whose header gives no sample width.
   const bool gridFloat = h.CellSize || h.XllCorner || h.XllCenter || h.YllCorner || h.YllCenter ||
@@ -224,7 +204,7 @@ void DescribeEsriHeader(RawDescription& d) {
     d.Placement = Fact<GridPlacement>{*placement, kHeader, !h.XDim && !h.CellSize};
   }
   const std::string projectionPath = ChangeFileExt(d.Path, ".prj");
-  if (const auto projection = ReadSidecar(projectionPath, "projection file")) {
+  if (const auto projection = ReadSmallTextFile(projectionPath, "projection file")) {
     d.CoordinateSystem = Fact<std::string>{*projection, FactSource::ProjectionFile};
     d.ProjectionText = *projection;
   }
@@ -263,7 +243,7 @@ void DescribeEnviHeader(RawDescription& d) {
   std::optional<std::string> text;
   for (const std::string& candidate : {d.Path + ".hdr", ChangeFileExt(d.Path, ".hdr")}) {
     if (candidate == d.Path) continue;
-    text = ReadSidecar(candidate, "header file");
+    text = ReadSmallTextFile(candidate, "header file");
     if (text && IsEnviHeader(*text)) {
       headerPath = candidate;
       break;
@@ -274,6 +254,7 @@ void DescribeEnviHeader(RawDescription& d) {
   const EnviHeader h = ParseEnviHeader(*text, headerPath);
   constexpr FactSource kHeader = FactSource::HeaderFile;
   d.Kind = "ENVI raster with header file";
+  d.FrameDescribed = true;
   d.HeaderPath = headerPath;
   d.Frame = Fact<FrameSize>{FrameSize{h.Lines->Value, h.Samples->Value}, kHeader};
   d.Type = Fact<SampleType>{h.Type->Value, kHeader};
@@ -309,7 +290,7 @@ void DescribeEnviHeader(RawDescription& d) {
   if (h.CoordinateSystemString) {
     d.CoordinateSystem = Fact<std::string>{h.CoordinateSystemString->Value, kHeader};
     d.ProjectionText = h.CoordinateSystemString->Value;
-  } else if (const auto projection = ReadSidecar(projectionPath, "projection file")) {
+  } else if (const auto projection = ReadSmallTextFile(projectionPath, "projection file")) {
     d.CoordinateSystem = Fact<std::string>{*projection, FactSource::ProjectionFile};
     d.ProjectionText = *projection;
   } else if (const auto named = h.MapInfo ? MapInfoCoordinateSystem(h.MapInfo->Value) : std::nullopt) {
@@ -323,14 +304,14 @@ void DescribeEnviHeader(RawDescription& d) {
 void DescribeWorldFile(RawDescription& d) {
   if (d.Placement) return;
   for (const std::string& name : WorldFileNames(d.Path)) {
-    const auto text = ReadSidecar(name, "world file");
+    const auto text = ReadSmallTextFile(name, "world file");
     if (!text) continue;
     d.World = ParseWorldFile(*text, name);
     if (d.Kind.empty()) d.Kind = "raw file with world file";
     break;
   }
   if (!d.World || d.CoordinateSystem) return;
-  if (const auto projection = ReadSidecar(ChangeFileExt(d.Path, ".prj"), "projection file")) {
+  if (const auto projection = ReadSmallTextFile(ChangeFileExt(d.Path, ".prj"), "projection file")) {
     d.CoordinateSystem = Fact<std::string>{*projection, FactSource::ProjectionFile};
     d.ProjectionText = *projection;
   }

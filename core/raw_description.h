@@ -74,6 +74,9 @@ struct GridPlacement {
 struct RawDescription {
   std::string Path;
   std::string Kind;  // what described it ("SRTM tile"); empty for a bare raw file
+  // Whether that description gives the frame (a tile, a header file): such a
+  // file needs no frame-size file.
+  bool FrameDescribed = false;
   std::string FrameSizePath;  // FrameSizeFileName(Path)
   std::string HeaderPath;     // the header file read, if any
   std::optional<Fact<FrameSize>> Frame;   // none: ask, or give up

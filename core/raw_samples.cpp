@@ -132,6 +132,34 @@ ConversionError RawFileEmpty(const std::string& path, FrameSize frame, RawFormat
 
 }  // namespace
 
+std::optional<std::string> SurplusBytesNote(std::uint64_t fileBytes, FrameSize frame,
+                                            RawFormat format) {
+  const unsigned __int128 needed = ExactRawBytes(frame, format);
+  if (fileBytes <= needed || frame.Lines <= 0 || frame.Columns <= 0) return std::nullopt;
+  std::string note = CountText(fileBytes - static_cast<std::uint64_t>(needed), "byte") +
+                     " more than needed (" + WhatTheFrameNeeds(frame, format) + ")";
+  // Bands separated by gaps have no simple other reading.
+  if (format.Bands.Gap > 0 || fileBytes < format.Skip) return note + "; is the frame right?";
+  const std::uint64_t data = fileBytes - format.Skip;
+  const auto bands = static_cast<std::uint64_t>(std::max(format.Bands.Count, 1));
+  const unsigned __int128 cells =
+      static_cast<unsigned __int128>(frame.Lines) * static_cast<std::uint64_t>(frame.Columns) * bands;
+  const unsigned __int128 line =
+      static_cast<unsigned __int128>(frame.Columns) * BytesPerSample(format.Type) * bands;
+  if (data % cells == 0) {
+    const unsigned __int128 width = data / cells;
+    if (width == 2 || width == 4 || width == 8) {
+      return note + "; it fits " + IntToStr(static_cast<std::int64_t>(width)) +
+             "-byte samples in this frame: is the sample type right?";
+    }
+  }
+  if (data % line == 0 && data / line <= static_cast<unsigned __int128>(INT32_MAX)) {
+    return note + "; it fits " + CountText(static_cast<std::uint64_t>(data / line), "line") +
+           " of these samples: is the frame right?";
+  }
+  return note + "; is the frame or the sample type right?";
+}
+
 void CheckRawFileSize(const InputFile& file, FrameSize frame, RawFormat format) {
   const std::int64_t size = file.Size();
   if (size < 0 || static_cast<std::uint64_t>(size) >= ExactRawBytes(frame, format)) return;

@@ -24,6 +24,7 @@
 #include "command_line.h"
 #include "conversion_parameters.h"
 #include "errors.h"
+#include "projection_file.h"
 #include "stop_request.h"
 #include "support/sample_bytes.h"
 #include "support/temp_dir.h"
@@ -110,7 +111,10 @@ TEST_P(Documents, AreTheDesktopProgramsByteForByte) {
   auto arguments = c.arguments;
   arguments.push_back(std::string("@").append(c.raw));
   EXPECT_EQ(Run(arguments), kExitSuccess) << err.str();
-  EXPECT_EQ(err.str(), "");
+  // Nothing but the note of a frame-size file made for a frame given.
+  EXPECT_TRUE(err.str().empty() || (!c.frameSizeFile && err.str().starts_with(
+                                                            "tarnelo-convert: wrote frame-size file")))
+      << err.str();
   EXPECT_EQ(out.str(), "");
   EXPECT_EQ(ReadBytes(Path(c.output)), c.document);
 }
@@ -164,12 +168,110 @@ TEST_F(CommandLine, AGivenFrameSizeIsWrittenOnlyWhereNoneExists) {
             kExitSuccess)
       << err.str();
   EXPECT_EQ(ReadBytes(Path("site_m4.txt")), "3\r\n2\r\n");
-  // An existing one is neither read nor replaced.
+  EXPECT_EQ(err.str(), "tarnelo-convert: wrote frame-size file \"" + Path("site_m4.txt") +
+                           "\" (3 lines, 2 columns), which later runs read when --lines and "
+                           "--columns are left out\n");
+  // An existing one is not replaced; the options win over it, with a warning
+  // when they differ.
   ASSERT_EQ(Run({"--lines", "1", "--columns", "6", "-u", "m", "--cellsize", "1", "-o", "@b",
                  "@site_m4.raw"}),
             kExitSuccess);
   EXPECT_EQ(ReadBytes(Path("site_m4.txt")), "3\r\n2\r\n");
   EXPECT_NE(ReadBytes(Path("b.asc")).find("ncols 6\r\nnrows 1\r\n"), std::string::npos);
+  EXPECT_EQ(err.str(), "tarnelo-convert: warning: --lines and --columns give 1 line x 6 columns, "
+                       "frame-size file \"" + Path("site_m4.txt") +
+                           "\" 3 lines x 2 columns; the options win, and the file is left as it "
+                           "is\n");
+  ASSERT_EQ(Run({"--lines", "3", "--columns", "2", "-u", "m", "--cellsize", "1", "-o", "@b",
+                 "@site_m4.raw"}),
+            kExitSuccess);
+  EXPECT_EQ(err.str(), "") << "the same frame: nothing to say";
+  // Quiet: written without a word.
+  std::remove(Path("site_m4.txt").c_str());
+  ASSERT_EQ(Run({"-q", "--lines", "2", "--columns", "3", "-u", "m", "--cellsize", "1", "-o", "@b",
+                 "@site_m4.raw"}),
+            kExitSuccess);
+  EXPECT_EQ(ReadBytes(Path("site_m4.txt")), "2\r\n3\r\n");
+  EXPECT_EQ(err.str(), "");
+  // A file whose header gives its frame needs none.
+  WriteBytes(Path("dem.bil"), UInt16s({1, 2, 3, 4, 5, 6}));
+  WriteBytes(Path("dem.hdr"), "NROWS 2\nNCOLS 3\nNBITS 16\nBYTEORDER I\n");
+  ASSERT_EQ(Run({"--lines", "3", "--columns", "2", "-u", "m", "--cellsize", "1", "-o", "@c",
+                 "@dem.bil"}),
+            kExitSuccess)
+      << err.str();
+  EXPECT_FALSE(Exists(Path("dem.txt")));
+  EXPECT_EQ(err.str(), "");
+}
+
+// -O makes a missing folder, with its parents, once the run is settled, and
+// says so unless quiet; one that cannot be made fails the run.
+TEST_F(CommandLine, AMissingOutputFolderIsMade) {
+  ASSERT_EQ(Run({"-u", "cm", "--cellsize", "30", "-O", "@out/tiles/", "@site_m4.raw"}), kExitSuccess)
+      << err.str();
+  EXPECT_EQ(err.str(), "tarnelo-convert: made folder \"" + Path("out/tiles/") + "\"\n");
+  EXPECT_TRUE(Exists(Path("out/tiles/site_m4.asc")));
+  ASSERT_EQ(Run({"-q", "-u", "cm", "--cellsize", "30", "-O", "@quiet", "@site_m4.raw"}), kExitSuccess);
+  EXPECT_EQ(err.str(), "");
+  EXPECT_TRUE(Exists(Path("quiet/site_m4.asc")));
+  // A refused run makes nothing.
+  EXPECT_EQ(Run({"-O", "@never", "@site_m4.raw"}), kExitUsage);
+  EXPECT_FALSE(Exists(Path("never")));
+  // A file in the way of a parent.
+  WriteBytes(Path("plain"), "");
+  EXPECT_EQ(Run({"-u", "cm", "--cellsize", "30", "-O", "@plain/sub", "@site_m4.raw"}), kExitFailure);
+  EXPECT_TRUE(err.str().starts_with("tarnelo-convert: --output-dir: cannot make folder \"" +
+                                    Path("plain/sub") + "\": "))
+      << err.str();
+  EXPECT_EQ(Run({"-u", "cm", "--cellsize", "30", "-O", "@plain", "@site_m4.raw"}), kExitUsage);
+  EXPECT_NE(err.str().find("\"" + Path("plain") + "\" is not a folder"), std::string::npos)
+      << err.str();
+}
+
+// A raw file longer than its frame and type need converts as told, with one
+// warning naming the surplus and what the size would fit instead; --info
+// tells the same.
+TEST_F(CommandLine, ARawFileLongerThanItsFrameNeedsIsFlagged) {
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+    std::string rawBytes;
+    std::string note;
+  } cases[] = {
+      // 32-bit floats read as 16-bit integers: the issue's own case.
+      {"FloatsAsShorts", {"-t", "i16"}, std::string(24, '\x40'),
+       "12 bytes more than needed (a frame of 2 lines x 3 columns of 2-byte samples needs 12 "
+       "bytes); it fits 4-byte samples in this frame: is the sample type right?"},
+      {"MoreLines", {"-t", "i32"}, std::string(36, '\x01'),
+       "12 bytes more than needed (a frame of 2 lines x 3 columns of 4-byte samples needs 24 "
+       "bytes); it fits 3 lines of these samples: is the frame right?"},
+      {"AFewBytes", {"-t", "i32"}, std::string(27, '\x01'),
+       "3 bytes more than needed (a frame of 2 lines x 3 columns of 4-byte samples needs 24 "
+       "bytes); is the frame or the sample type right?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(Path("dem.raw"), c.rawBytes);
+    WriteBytes(Path("dem.txt"), "2 3");
+    std::vector<std::string> arguments = {"-u", "m", "--cellsize", "1", "-o", "@out"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.push_back("@dem.raw");
+    ASSERT_EQ(Run(arguments), kExitSuccess) << err.str();
+    EXPECT_EQ(err.str(), "tarnelo-convert: warning: raw file \"" + Path("dem.raw") + "\" holds " +
+                             c.note + "\n");
+    EXPECT_TRUE(ReadBytes(Path("out.asc")).starts_with("ncols 3\r\nnrows 2\r\n"));
+    std::vector<std::string> info = c.options;
+    info.insert(info.end(), {"--info", "@dem.raw"});
+    ASSERT_EQ(Run(info), kExitSuccess) << err.str();
+    EXPECT_NE(out.str().find("\nsurplus: " + c.note + "\n"), std::string::npos) << out.str();
+    info.insert(info.begin(), "--json");
+    ASSERT_EQ(Run(info), kExitSuccess) << err.str();
+    EXPECT_NE(out.str().find(",\"surplus\":\"" + c.note + "\","), std::string::npos) << out.str();
+  }
+  // The size that fits says nothing.
+  WriteBytes(Path("dem.raw"), std::string(24, '\x01'));
+  ASSERT_EQ(Run({"-t", "i32", "-u", "m", "--cellsize", "1", "-o", "@out", "@dem.raw"}), kExitSuccess);
+  EXPECT_EQ(err.str(), "");
 }
 
 // Every refusal: its exit code, its one-line message, and nothing written.
@@ -402,7 +504,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"BadFrameSizeFile", With({}), 1, "does not begin with two integers", "two, three"},
         RefusalCase{"FrameBeyondAnyFile", With({"--lines", "2147483647", "--columns", "2147483647"}), 1,
                     "2147483647 lines x 2147483647 columns of 4-byte samples needs "
-                    "18446744056529682436 bytes"},
+                    "18446744056529682436 bytes", nullptr},
         RefusalCase{"HeaderMakesTheFileShort", With({"--skip", "4"}), 1,
                     "is too short: it holds 24 bytes, but a frame of 2 lines x 3 columns of 4-byte "
                     "samples after 4 header bytes needs 28 bytes"},
@@ -560,6 +662,39 @@ TEST_F(CommandLine, TheCoordinateSystemGoesBesideTheGridOnlyWithIt) {
             kExitFailure);
   EXPECT_EQ(ReadBytes(Path("result.prj")), "an earlier system");
   EXPECT_EQ(dir.Listing(), "result.asc result.prj site_m4.raw site_m4.txt");
+}
+
+// --srs takes a file holding the system, as GDAL's -a_srs does: a ".prj"
+// as GIS software writes it, or WKT2.
+TEST_F(CommandLine, TheCoordinateSystemMayComeFromAFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "this build has no PROJ (there is none for MinGW): --srs is refused";
+#endif
+  const std::string utm30 = EsriWkt("EPSG:25830");
+  WriteBytes(Path("dem.prj"), utm30);
+  WriteBytes(Path("wkt2.txt"),
+             "PROJCRS[\"ETRS89 / UTM zone 30N\",BASEGEOGCRS[\"ETRS89\",DATUM[\"European "
+             "Terrestrial Reference System 1989\",ELLIPSOID[\"GRS 1980\",6378137,298.257222101]]],"
+             "CONVERSION[\"UTM zone 30N\",METHOD[\"Transverse Mercator\",ID[\"EPSG\",9807]],"
+             "PARAMETER[\"Latitude of natural origin\",0],PARAMETER[\"Longitude of natural "
+             "origin\",-3],PARAMETER[\"Scale factor at natural origin\",0.9996],PARAMETER[\"False "
+             "easting\",500000],PARAMETER[\"False northing\",0]],CS[Cartesian,2],AXIS[\"easting\","
+             "east],AXIS[\"northing\",north],LENGTHUNIT[\"metre\",1],ID[\"EPSG\",25830]]\n");
+  for (const char* file : {"@dem.prj", "@wkt2.txt"}) {
+    SCOPED_TRACE(file);
+    ASSERT_EQ(Run({"-u", "cm", "--cellsize", "30", "--srs", file, "-o", "@result", "@site_m4.raw"}),
+              kExitSuccess)
+        << err.str();
+    EXPECT_EQ(ReadBytes(Path("result.prj")), utm30);
+  }
+  WriteBytes(Path("junk.prj"), "not a system");
+  EXPECT_EQ(Run({"-u", "cm", "--cellsize", "30", "--srs", "@junk.prj", "-o", "@other",
+                 "@site_m4.raw"}),
+            kExitUsage);
+  EXPECT_TRUE(err.str().starts_with("tarnelo-convert: --srs: file \"" + Path("junk.prj") +
+                                    "\": unknown coordinate system \"not a system\""))
+      << err.str();
+  EXPECT_FALSE(Exists(Path("other.asc")));
 }
 
 TEST_F(CommandLine, AFrameSizeFileThatCannotBeWrittenIsOnlyAWarning) {
@@ -966,7 +1101,10 @@ TEST_F(CommandLine, RecentringMovesTheCornerAndSaysWhere) {
             std::string::npos);
   EXPECT_EQ(err.str(),
             "tarnelo-convert: re-centred lower-left corner: xllcorner 505015.000000, "
-            "yllcorner 2014970.000000\n");
+            "yllcorner 2014970.000000\n"
+            "tarnelo-convert: wrote frame-size file \"" + Path("wide_m2.txt") +
+                "\" (2 lines, 999 columns), which later runs read when --lines and --columns are "
+                "left out\n");
 }
 
 TEST_F(CommandLine, HelpAndVersion) {
