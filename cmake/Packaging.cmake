@@ -5,15 +5,19 @@ set(CPACK_PACKAGE_VENDOR "The Tarnelo developers")
 set(CPACK_PACKAGE_CONTACT "The Tarnelo developers <developers@tarnelo.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "raw DEM to ESRI ASCII grid converter")
 set(CPACK_PACKAGE_DESCRIPTION [=[
-Tarnelo turns a headerless raw digital elevation model (2-byte unsigned or
-4-byte signed little-endian samples, its frame size in a .txt file beside it)
-into an ESRI ASCII grid (.asc) that GIS software reads, georeferenced in UTM
-coordinates.
+Tarnelo turns raw digital elevation models into georeferenced ESRI ASCII
+grids (.asc) that GIS software reads: bare raw files whose frame size lies in
+a .txt file beside them, and the raw files that describe themselves, such as
+SRTM and NASADEM .hgt tiles, ESRI .bil/.bip/.bsq/.flt rasters with their .hdr,
+ENVI rasters with their .hdr, and rasters placed by a world file. Integer
+samples of 1 to 4 bytes and 32- or 64-bit floats, in either byte order, are
+read; the coordinate system, from the file or given as an EPSG code, is
+written beside the grid as an ESRI .prj file through PROJ.
 
-The package holds the desktop program, tarnelo, and the batch converter,
-tarnelo-convert, which converts tile sets in parallel in flat memory, reads
-other sample types, byte orders and headers, and writes the coordinate system
-beside the grid as an ESRI .prj file through PROJ.]=])
+The package holds the desktop program, tarnelo, which leads through a chain
+of dialogs and shows the DEM as a shaded relief, and the batch converter,
+tarnelo-convert, which converts large DEMs and tile sets in parallel in flat
+memory.]=])
 set(CPACK_STRIP_FILES ON)
 
 # Debian asks every package for a changelog in its documentation folder: one
@@ -31,6 +35,23 @@ if(TARNELO_GZIP)
 endif()
 install(FILES ${changelog}${TARNELO_COMPRESSED_SUFFIX}
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tarnelo)
+
+# Debian's machine-readable copyright file (uncompressed, as Debian asks),
+# made from LICENSE so that the licence text is kept in one place.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+string(REGEX REPLACE "\n+$" "" licence "${licence}")
+string(REGEX REPLACE "^MIT License\n\nCopyright[^\n]*\n\n" "" licence "${licence}")
+string(REPLACE "\n\n" "\n.\n" licence "${licence}")
+string(REPLACE "\n" "\n " licence "${licence}")
+file(WRITE ${PROJECT_BINARY_DIR}/copyright
+     "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+     "Upstream-Name: tarnelo\n"
+     "Upstream-Contact: ${CPACK_PACKAGE_CONTACT}\n\n"
+     "Files: *\n"
+     "Copyright: 2026 The Tarnelo developers\n"
+     "License: Expat\n"
+     " ${licence}\n")
+install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tarnelo)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)

@@ -44,7 +44,13 @@ std::string Shown(std::string_view text) {
   return shown;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + Shown(text) + "\""; }
+std::string Quoted(std::string_view text) {
+  // Appended, not "\"" + ...: GCC 12 warns falsely (-Wrestrict) of that at -O3.
+  std::string quoted(1, '"');
+  quoted += Shown(text);
+  quoted += '"';
+  return quoted;
+}
 
 // One entry's key and value, and how to name them in a message.
 struct Entry {

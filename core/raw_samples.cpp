@@ -137,7 +137,7 @@ std::optional<std::string> SurplusBytesNote(std::uint64_t fileBytes, FrameSize f
   const unsigned __int128 needed = ExactRawBytes(frame, format);
   if (fileBytes <= needed || frame.Lines <= 0 || frame.Columns <= 0) return std::nullopt;
   std::string note = CountText(fileBytes - static_cast<std::uint64_t>(needed), "byte") +
-                     " more than needed (" + WhatTheFrameNeeds(frame, format) + ")";
+                     " more than the frame takes (" + WhatTheFrameNeeds(frame, format) + ")";
   // Bands separated by gaps have no simple other reading.
   if (format.Bands.Gap > 0 || fileBytes < format.Skip) return note + "; is the frame right?";
   const std::uint64_t data = fileBytes - format.Skip;

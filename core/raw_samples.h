@@ -83,8 +83,8 @@ std::string RawBytesText(FrameSize frame, RawFormat format);
 void CheckRawFileSize(const InputFile& file, FrameSize frame, RawFormat format);
 
 // What a raw file of `fileBytes` holds beyond what the frame and type need:
-// nothing when it holds no more; else "12 bytes more than a frame of ...
-// needs", and what the size would fit instead (another sample width, more
+// nothing when it holds no more; else "12 bytes more than the frame takes
+// (a frame of ... needs ...)", and what the size would fit instead (another sample width, more
 // lines), which tells the likely mistake. Such a file converts as described:
 // trailing bytes are left unread.
 std::optional<std::string> SurplusBytesNote(std::uint64_t fileBytes, FrameSize frame,

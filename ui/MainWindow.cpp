@@ -123,7 +123,8 @@ std::string FileNameOf(const std::string& path) {
 std::string Decimal(std::uint64_t scaled, std::size_t decimals) {
   std::string digits = IntToStr(static_cast<std::int64_t>(scaled));
   if (digits.size() <= decimals) digits.insert(0, decimals + 1 - digits.size(), '0');
-  return digits.insert(digits.size() - decimals, ".");
+  // Spliced, not inserted: GCC 12 warns falsely (-Wrestrict) of insert at -O3.
+  return digits.substr(0, digits.size() - decimals) + '.' + digits.substr(digits.size() - decimals);
 }
 
 std::string SizeText(std::uint64_t bytes) {

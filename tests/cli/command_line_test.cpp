@@ -240,13 +240,13 @@ TEST_F(CommandLine, ARawFileLongerThanItsFrameNeedsIsFlagged) {
   } cases[] = {
       // 32-bit floats read as 16-bit integers: the issue's own case.
       {"FloatsAsShorts", {"-t", "i16"}, std::string(24, '\x40'),
-       "12 bytes more than needed (a frame of 2 lines x 3 columns of 2-byte samples needs 12 "
+       "12 bytes more than the frame takes (a frame of 2 lines x 3 columns of 2-byte samples needs 12 "
        "bytes); it fits 4-byte samples in this frame: is the sample type right?"},
       {"MoreLines", {"-t", "i32"}, std::string(36, '\x01'),
-       "12 bytes more than needed (a frame of 2 lines x 3 columns of 4-byte samples needs 24 "
+       "12 bytes more than the frame takes (a frame of 2 lines x 3 columns of 4-byte samples needs 24 "
        "bytes); it fits 3 lines of these samples: is the frame right?"},
       {"AFewBytes", {"-t", "i32"}, std::string(27, '\x01'),
-       "3 bytes more than needed (a frame of 2 lines x 3 columns of 4-byte samples needs 24 "
+       "3 bytes more than the frame takes (a frame of 2 lines x 3 columns of 4-byte samples needs 24 "
        "bytes); is the frame or the sample type right?"},
   };
   for (const auto& c : cases) {

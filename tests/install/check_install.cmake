@@ -8,6 +8,7 @@ set(cli_files
   share/man/man1/tarnelo-convert.1${GZ}
   share/bash-completion/completions/tarnelo-convert
   share/doc/tarnelo/changelog${GZ}
+  share/doc/tarnelo/copyright
 )
 set(gui_files
   bin/tarnelo
