@@ -107,6 +107,16 @@ std::string ConvertingCommand(const Job& job) {
   return command + " " + ShellWord(p.InputPath == "/dev/stdin" ? "-" : p.InputPath);
 }
 
+// Every option a suggestion needs: "--type i16 --byte-order big --lines 1201
+// --columns 1201", with the header bytes given.
+std::string SuggestedOptions(const FrameSuggestion& s, std::uint64_t skip) {
+  std::string options = std::string("--type ") + SampleTypeName(s.Type);
+  if (BytesPerSample(s.Type) > 1) options += std::string(" --byte-order ") + ByteOrderName(s.Order);
+  if (skip > 0) options += " --skip " + std::to_string(skip);
+  return options + " --lines " + std::to_string(s.Frame.Lines) + " --columns " +
+         std::to_string(s.Frame.Columns);
+}
+
 // What a file that describes itself tells besides its samples' layout.
 void TellDescription(const RawDescription& raw, SampleType type, std::ostream& out);
 
@@ -118,8 +128,11 @@ RawFileReport GatherReport(Job& job) {
   const ConversionParameters& p = job.parameters;
   report.frameKnown = SettleRawFacts(job, true);
   if (!report.frameKnown) {
+    // The byte order as given, else both are tried.
     report.suggestions = SuggestFrameSizes(
-        p.InputPath, TypeKnown(report) ? std::optional<SampleType>(p.Type) : std::nullopt, p.Order,
+        p.InputPath, TypeKnown(report) ? std::optional<SampleType>(p.Type) : std::nullopt,
+        job.raw.Order.Source == FactSource::Default ? std::nullopt
+                                                    : std::optional<ByteOrder>(p.Order),
         p.Skip);
     return report;
   }
@@ -138,7 +151,6 @@ void TellFacts(const RawFileReport& report, std::ostream& out) {
   const ConversionParameters& p = job.parameters;
   out << "raw file: " << DescribeFile(p.InputPath) << "\n";
   if (!report.frameKnown) {
-    const bool typeGiven = TypeKnown(report);
     out << "frame size: unknown (no frame-size file " << DescribeFile(p.FrameSizePath)
         << ", no --lines and --columns)\n";
     if (report.suggestions.empty()) {
@@ -153,18 +165,19 @@ void TellFacts(const RawFileReport& report, std::ostream& out) {
                                         std::chars_format::fixed, 3);
       out << "  " << CountText(static_cast<std::uint64_t>(s.Frame.Lines), "line") << " x "
           << CountText(static_cast<std::uint64_t>(s.Frame.Columns), "column") << " of "
-          << SampleTypeName(s.Type) << ", score " << std::string_view(score, result.ptr - score)
-          << ": --lines " << s.Frame.Lines << " --columns " << s.Frame.Columns
-          << (typeGiven ? std::string() : std::string(" --type ") + SampleTypeName(s.Type))
-          << "\n";
+          << SampleTypeName(s.Type)
+          << (BytesPerSample(s.Type) > 1 ? std::string(" ") + ByteOrderName(s.Order) + "-endian"
+                                         : std::string())
+          << ", score " << std::string_view(score, result.ptr - score) << ": "
+          << SuggestedOptions(s, p.Skip) << "\n";
     }
     return;
   }
   out << "frame size: " << CountText(static_cast<std::uint64_t>(p.Frame.Lines), "line") << " x "
       << CountText(static_cast<std::uint64_t>(p.Frame.Columns), "column") << " (from "
       << job.FrameSource() << ")\n"
-      << "sample width: " << BytesPerSample(p.Type) << " bytes, "
-      << (IsSigned(p.Type) ? "signed" : "unsigned") << "\n"
+      << "sample width: " << CountText(BytesPerSample(p.Type), "byte") << ", "
+      << (IsFloat(p.Type) ? "float" : IsSigned(p.Type) ? "signed" : "unsigned") << "\n"
       << "sample type: " << SampleTypeName(p.Type) << ", " << ByteOrderName(p.Order)
       << "-endian, " << CountText(p.Skip, "header byte") << " skipped\n"
       << "expected size: " << RawBytesText(p.Frame, p.Raw())
@@ -245,6 +258,8 @@ void TellJson(const RawFileReport& report, std::ostream& out) {
       json += std::string(i > 0 ? "," : "") + "{\"lines\":" + std::to_string(s.Frame.Lines) +
               ",\"columns\":" + std::to_string(s.Frame.Columns) +
               ",\"type\":" + JsonText(SampleTypeName(s.Type)) +
+              ",\"byte_order\":" + JsonText(ByteOrderName(s.Order)) +
+              ",\"options\":" + JsonText(SuggestedOptions(s, p.Skip)) +
               ",\"score\":" + std::string(score, result.ptr) + "}";
     }
     out << json << "]," << JsonSources(job.raw) << "}\n";

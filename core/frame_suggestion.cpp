@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <span>
 #include <tuple>
 
 #include "input_file.h"
@@ -78,9 +79,30 @@ struct Window {
   std::size_t offset;  // of its samples in Reading::values
 };
 
-// The file read as one sample type.
+// The usual void markers of integer DEMs, as a reading of each type sees the
+// bytes of the signed ones: -32768 and -9999 of 16 bits; -9999, -32768 and
+// the lowest value of 32 bits.
+constexpr double kNoVoids[] = {0};
+constexpr double kInt16Voids[] = {-32768, -9999};
+constexpr double kUInt16Voids[] = {32768, 65536 - 9999};
+constexpr double kInt32Voids[] = {-9999, -32768, -2147483648.0};
+constexpr double kUInt32Voids[] = {4294967296.0 - 9999, 4294967296.0 - 32768, 2147483648.0};
+
+std::span<const double> VoidMarkers(SampleType type) {
+  switch (type) {
+    case SampleType::Int16: return kInt16Voids;
+    case SampleType::UInt16: return kUInt16Voids;
+    case SampleType::Int32: return kInt32Voids;
+    case SampleType::UInt32: return kUInt32Voids;
+    default: return std::span<const double>(kNoVoids, 0);
+  }
+}
+
+// The file read as one sample type in one byte order.
 struct Reading {
   SampleType type = SampleType::Int32;
+  ByteOrder order = ByteOrder::Little;
+  std::span<const double> voids;
   std::uint64_t samples = 0;
   std::vector<std::uint64_t> columnCounts;
   std::unique_ptr<RawSampleReader> reader;
@@ -92,8 +114,18 @@ struct Reading {
   bool asFloatBits = false;
   std::vector<FrameSuggestion> frames;  // scored
 
+  bool IsVoid(double value) const {
+    if (std::find(voids.begin(), voids.end(), value) != voids.end()) return true;
+    if (type != SampleType::Int32 && type != SampleType::UInt32) return false;
+    // 16-bit samples read in pairs: a void in either half. A patch of voids
+    // reads as one constant far from the terrain, which would make any
+    // reading that keeps it look smooth beside its huge jumps.
+    const auto bits = static_cast<std::uint32_t>(static_cast<std::int64_t>(value));
+    const auto shortVoid = [](std::uint32_t half) { return half == 0x8000 || half == 0xD8F1; };
+    return shortVoid(bits & 0xFFFF) || shortVoid(bits >> 16);
+  }
   bool Usable(double value) const {
-    if (!UsableValue(value)) return false;
+    if (!UsableValue(value) || IsVoid(value)) return false;
     if (!asFloatBits) return true;
     const auto bits = static_cast<std::uint32_t>(static_cast<std::int64_t>(value));
     return UsableValue(std::bit_cast<float>(bits));
@@ -154,29 +186,39 @@ bool TypicalFloats(const Reading& reading) {
   return median >= kSmallestTypicalFloat && median <= kLargestTypicalFloat;
 }
 
-const Reading* Find(const std::vector<Reading>& readings, SampleType type) {
+const Reading* Find(const std::vector<Reading>& readings, SampleType type, ByteOrder order) {
   for (const Reading& r : readings) {
-    if (r.type == type) return &r;
+    if (r.type == type && r.order == order) return &r;
   }
   return nullptr;
 }
 
-// Leaves out readings of guessed types that are no terrain: floats of absurd
-// magnitude, and unsigned readings that say nothing the signed one does not.
-void SiftGuessedTypes(std::vector<Reading>& readings) {
-  auto sameAsSigned = [&](const Reading& r, SampleType signedType) {
-    const Reading* other = Find(readings, signedType);
-    return other && other->values == r.values;
-  };
+// Whether two readings give the same samples, voids aside.
+bool SameSamples(const Reading& a, const Reading* b) {
+  if (!b || a.values.size() != b->values.size()) return false;
+  for (std::size_t i = 0; i < a.values.size(); ++i) {
+    const double x = a.values[i];
+    const double y = b->values[i];
+    if (x != y && !(a.IsVoid(x) && b->IsVoid(y)) && !(std::isnan(x) && std::isnan(y))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Leaves out readings that are no terrain: floats of absurd magnitude when
+// the type was guessed, and readings that say nothing another does not (an
+// unsigned one that reads as the signed one, a big-endian one that reads as
+// the little-endian one).
+void SiftReadings(std::vector<Reading>& readings, bool typeGuessed) {
   std::vector<bool> drop;
   for (const Reading& r : readings) {
-    switch (r.type) {
-      case SampleType::Float32:
-      case SampleType::Float64: drop.push_back(!TypicalFloats(r)); break;
-      case SampleType::UInt16: drop.push_back(sameAsSigned(r, SampleType::Int16)); break;
-      case SampleType::UInt32: drop.push_back(sameAsSigned(r, SampleType::Int32)); break;
-      default: drop.push_back(false); break;
-    }
+    bool same = r.order == ByteOrder::Big &&
+                SameSamples(r, Find(readings, r.type, ByteOrder::Little));
+    if (r.type == SampleType::UInt16) same = same || SameSamples(r, Find(readings, SampleType::Int16, r.order));
+    if (r.type == SampleType::UInt32) same = same || SameSamples(r, Find(readings, SampleType::Int32, r.order));
+    const bool absurd = typeGuessed && IsFloat(r.type) && !TypicalFloats(r);
+    drop.push_back(same || absurd);
   }
   std::vector<Reading> kept;
   for (std::size_t i = 0; i < readings.size(); ++i) {
@@ -233,7 +275,8 @@ void ScoreFrames(Reading& reading, std::size_t pairsPerWindow) {
     const double score = (below.Mean() * thin + beside.Mean()) / (2 * unrelated.Mean());
     if (!std::isfinite(score)) continue;
     const auto lines = static_cast<std::int32_t>(reading.samples / columns);
-    reading.frames.push_back({{lines, static_cast<std::int32_t>(columns)}, reading.type, score});
+    reading.frames.push_back(
+        {{lines, static_cast<std::int32_t>(columns)}, reading.type, reading.order, score});
   }
 }
 
@@ -251,38 +294,43 @@ double BestScore(const Reading& reading) {
 // ignores: a no-data area, NaN or -3.4e38 as floats but a constant as
 // integers, would make them look far smoother.
 void ScoreGuessedIntegers(std::vector<Reading>& readings, std::size_t pairsPerWindow) {
-  const Reading* floats = Find(readings, SampleType::Float32);
-  bool integers = !floats;
-  for (Reading& r : readings) {
-    if (!floats || !IsInt32Wide(r.type)) continue;
-    r.asFloatBits = true;
-    ScoreFrames(r, pairsPerWindow);
-    integers = integers || BestScore(r) * kIntegerAdvantage < BestScore(*floats);
-    r.asFloatBits = false;
-  }
-  if (integers) {
+  for (const ByteOrder order : {ByteOrder::Little, ByteOrder::Big}) {
+    const Reading* floats = Find(readings, SampleType::Float32, order);
+    bool integers = !floats;
     for (Reading& r : readings) {
-      if (IsInt32Wide(r.type)) ScoreFrames(r, pairsPerWindow);
+      if (!floats || !IsInt32Wide(r.type) || r.order != order) continue;
+      r.asFloatBits = true;
+      ScoreFrames(r, pairsPerWindow);
+      integers = integers || BestScore(r) * kIntegerAdvantage < BestScore(*floats);
+      r.asFloatBits = false;
     }
-  } else {
-    std::erase_if(readings, [](const Reading& r) { return IsInt32Wide(r.type); });
+    if (integers) {
+      for (Reading& r : readings) {
+        if (IsInt32Wide(r.type) && r.order == order) ScoreFrames(r, pairsPerWindow);
+      }
+    } else {
+      std::erase_if(readings,
+                    [order](const Reading& r) { return IsInt32Wide(r.type) && r.order == order; });
+    }
   }
 }
 
 // Orders equal scores: the narrower type, signed before unsigned, integers
-// before floats; then the squarer frame, then the wider one.
+// before floats, little-endian before big; then the squarer frame, then the
+// wider one.
 auto TieKey(const FrameSuggestion& s) {
   const double longer = std::max(s.Frame.Lines, s.Frame.Columns);
   const double shorter = std::min(s.Frame.Lines, s.Frame.Columns);
   return std::make_tuple(BytesPerSample(s.Type), IsFloat(s.Type), !IsSigned(s.Type),
-                         longer / shorter, -s.Frame.Columns);
+                         s.Order == ByteOrder::Big, longer / shorter, -s.Frame.Columns);
 }
 
 }  // namespace
 
 std::vector<FrameSuggestion> SuggestFrameSizes(const std::string& path,
-                                               std::optional<SampleType> type, ByteOrder order,
-                                               std::uint64_t skip, std::size_t count) {
+                                               std::optional<SampleType> type,
+                                               std::optional<ByteOrder> order, std::uint64_t skip,
+                                               std::size_t count) {
   const std::int64_t size = InputFile(path, "raw file").Size();
   if (size < 0 || static_cast<std::uint64_t>(size) <= skip || count == 0) return {};
   const std::uint64_t bytes = static_cast<std::uint64_t>(size) - skip;
@@ -291,22 +339,28 @@ std::vector<FrameSuggestion> SuggestFrameSizes(const std::string& path,
   auto consider = [&](SampleType t) {
     const std::size_t width = BytesPerSample(t);
     if (bytes % width != 0) return;
-    Reading r;
-    r.type = t;
-    r.samples = bytes / width;
-    r.columnCounts = ColumnCounts(r.samples);
-    if (r.columnCounts.empty()) return;
-    // The frame is only checked against the file's size: none is known.
-    r.reader = std::make_unique<RawSampleReader>(path, FrameSize{}, RawFormat(t, order, skip));
-    ReadWindows(r);
-    readings.push_back(std::move(r));
+    for (const ByteOrder o : {ByteOrder::Little, ByteOrder::Big}) {
+      // Single bytes read alike in both orders.
+      if ((order && o != *order) || (width == 1 && o == ByteOrder::Big)) continue;
+      Reading r;
+      r.type = t;
+      r.order = o;
+      r.voids = VoidMarkers(t);
+      r.samples = bytes / width;
+      r.columnCounts = ColumnCounts(r.samples);
+      if (r.columnCounts.empty()) return;
+      // The frame is only checked against the file's size: none is known.
+      r.reader = std::make_unique<RawSampleReader>(path, FrameSize{}, RawFormat(t, o, skip));
+      ReadWindows(r);
+      readings.push_back(std::move(r));
+    }
   };
   if (type) {
     consider(*type);
   } else {
     for (SampleType t : kGuessedTypes) consider(t);
-    SiftGuessedTypes(readings);
   }
+  SiftReadings(readings, !type);
 
   std::uint64_t candidates = 0;
   for (const Reading& r : readings) candidates += r.columnCounts.size();

@@ -602,7 +602,7 @@ TEST_F(CommandLine, InfoCountsNoDataAndRangesTheOtherSamples) {
                  "@dem.raw"}),
             kExitSuccess)
       << err.str();
-  EXPECT_NE(out.str().find("sample width: 4 bytes, signed\n"
+  EXPECT_NE(out.str().find("sample width: 4 bytes, float\n"
                            "sample type: f32, big-endian, 2 header bytes skipped\n"
                            "expected size: 26 bytes\n"
                            "actual size: 26 bytes\n"
@@ -627,20 +627,80 @@ TEST_F(CommandLine, InfoWithoutAFrameSizeProposesTheLikeliest) {
   EXPECT_NE(out.str().find("frame size: unknown (no frame-size file \"" + Path("lost.txt") +
                            "\", no --lines and --columns)\n"
                            "likely frame sizes, likeliest first (lower scores are likelier):\n"
-                           "  30 lines x 50 columns of i16, score "),
+                           "  30 lines x 50 columns of i16 little-endian, score "),
             std::string::npos)
       << out.str();
-  EXPECT_NE(out.str().find(": --lines 30 --columns 50\n"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find(": --type i16 --byte-order little --lines 30 --columns 50\n"),
+            std::string::npos)
+      << out.str();
   EXPECT_EQ(dir.Listing(), "lost.raw site_m4.raw site_m4.txt") << "nothing written";
 
   // Without a type every plausible one is tried, and the one found is told.
   EXPECT_EQ(Run({"--info", "@lost.raw"}), kExitSuccess) << err.str();
-  EXPECT_NE(out.str().find("  30 lines x 50 columns of i16, score "), std::string::npos) << out.str();
-  EXPECT_NE(out.str().find(": --lines 30 --columns 50 --type i16\n"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("  30 lines x 50 columns of i16 little-endian, score "),
+            std::string::npos)
+      << out.str();
 
   // A conversion never guesses.
   EXPECT_EQ(Run({"-t", "i16", "-u", "m", "--cellsize", "1", "-o", "@out", "@lost.raw"}), kExitUsage);
   EXPECT_NE(err.str().find("give --lines and --columns"), std::string::npos) << err.str();
+}
+
+// Without a frame, --info tries both byte orders and both signs: the
+// likeliest reading is the one the file was written in, void markers do not
+// tip it to unsigned, floats are found as floats, and each suggestion gives
+// every option to type.
+TEST_F(CommandLine, InfoProposesTheTypeAndByteOrderTheFileWasWrittenIn) {
+  const struct {
+    const char* name;
+    SampleType type;
+    ByteOrder order;
+    double voidSample;  // written in a patch of the terrain; 0: none
+    const char* expected;
+  } cases[] = {
+      // An SRTM tile's layout, under a name that says nothing.
+      {"BigEndianShortsWithSrtmVoids", SampleType::Int16, ByteOrder::Big, -32768,
+       "  60 lines x 80 columns of i16 big-endian, score "},
+      {"ShortsWithVoidsOfMinus9999", SampleType::Int16, ByteOrder::Little, -9999,
+       "  60 lines x 80 columns of i16 little-endian, score "},
+      {"FloatsBigEndian", SampleType::Float32, ByteOrder::Big, 0,
+       "  60 lines x 80 columns of f32 big-endian, score "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes;
+    for (int i = 0; i < 60; ++i) {
+      for (int j = 0; j < 80; ++j) {
+        double v = 1000 + 300 * std::sin(i * 0.2) * std::cos(j * 0.15) + i * 7 + j * 3;
+        if (c.voidSample != 0 && i > 20 && i < 30 && j > 10 && j < 40) v = c.voidSample;
+        char sample[4];
+        std::size_t width = 2;
+        if (c.type == SampleType::Float32) {
+          const auto f = static_cast<float>(v + 0.25);
+          std::memcpy(sample, &f, width = 4);
+        } else {
+          const auto n = static_cast<std::int16_t>(v);
+          std::memcpy(sample, &n, width);
+        }
+        if (c.order == ByteOrder::Big) std::reverse(sample, sample + width);
+        bytes.append(sample, width);
+      }
+    }
+    WriteBytes(Path("lost.raw"), bytes);
+    ASSERT_EQ(Run({"--info", "@lost.raw"}), kExitSuccess) << err.str();
+    const std::string& text = out.str();
+    const std::size_t first = text.find("likelier):\n") + 11;
+    EXPECT_EQ(text.compare(first, std::strlen(c.expected), c.expected), 0) << text;
+    const std::string options = std::string("--type ") + SampleTypeName(c.type) +
+                                " --byte-order " + ByteOrderName(c.order) +
+                                " --lines 60 --columns 80\n";
+    EXPECT_NE(text.find(options, first), std::string::npos) << text;
+    EXPECT_LT(text.find(options, first), text.find('\n', first) + 1) << "the first one: " << text;
+  }
+  // With the frame known, a float is told as one.
+  WriteBytes(Path("lost.txt"), "60 80");
+  ASSERT_EQ(Run({"--info", "-t", "f32", "--byte-order", "big", "@lost.raw"}), kExitSuccess);
+  EXPECT_NE(out.str().find("sample width: 4 bytes, float\n"), std::string::npos) << out.str();
 }
 
 TEST_F(CommandLine, TheCoordinateSystemGoesBesideTheGridOnlyWithIt) {

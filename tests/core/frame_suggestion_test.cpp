@@ -92,7 +92,9 @@ void AppendSample(double value, SampleType type, ByteOrder order, std::string& b
 
 // Float samples that are no elevation: NaN, infinities and the type's lowest
 // value as a no-data marker, in places or in most of the frame.
-enum class Holes { None, Some, Most };
+// Integer samples that are no elevation: patches of the usual void markers,
+// -32768 and -9999.
+enum class Holes { None, Some, Most, Voids };
 
 struct TerrainCase {
   const char* name;
@@ -107,6 +109,9 @@ struct TerrainCase {
   double stretch = 1;
   // The type found when none is given, if not the type written.
   std::optional<SampleType> foundType = std::nullopt;
+  // With the type given, whether the byte order is too (without a type, it
+  // never is).
+  bool orderGiven = true;
 };
 
 void PrintTo(const TerrainCase& c, std::ostream* out) { *out << c.name; }
@@ -129,6 +134,13 @@ std::string TerrainFile(const TerrainCase& c) {
     for (std::size_t i = 5; i < heights.size(); i += 997) {
       heights[i] = (i % 2 ? 1 : -1) * std::numeric_limits<double>::infinity();
     }
+  } else if (c.holes == Holes::Voids) {
+    for (std::size_t line = lines / 10; line < lines / 4; ++line) {
+      for (std::size_t column = columns / 3; column < columns / 2; ++column) {
+        heights[line * columns + column] = -32768;
+        heights[(lines - 1 - line) * columns + column] = -9999;
+      }
+    }
   } else if (c.holes == Holes::Most) {
     const auto covered = static_cast<std::ptrdiff_t>(lines * 6 / 10 * columns);
     std::fill(heights.begin(), heights.begin() + covered, noData);
@@ -146,14 +158,18 @@ TEST_P(FrameSuggestionOfTerrain, FindsTheFrameAndTheType) {
   const TerrainCase& c = GetParam();
   const std::string path = dir.File("dem.raw");
   WriteBytes(path, TerrainFile(c));
+  // A guessed type comes with a guessed byte order.
   const auto given = c.typeGiven ? std::optional<SampleType>(c.type) : std::nullopt;
-  const auto suggestions = SuggestFrameSizes(path, given, c.order, c.skip);
+  const auto order =
+      c.typeGiven && c.orderGiven ? std::optional<ByteOrder>(c.order) : std::nullopt;
+  const auto suggestions = SuggestFrameSizes(path, given, order, c.skip);
   ASSERT_FALSE(suggestions.empty());
   ASSERT_LE(suggestions.size(), 3u);
   const FrameSuggestion& best = suggestions[0];
   EXPECT_EQ(best.Frame.Lines, c.frame.Lines);
   EXPECT_EQ(best.Frame.Columns, c.frame.Columns);
   EXPECT_EQ(SampleTypeName(best.Type), std::string(SampleTypeName(c.foundType.value_or(c.type))));
+  EXPECT_EQ(best.Order, c.order);
   // Terrain lines up far better than noise, which scores about 1.
   EXPECT_LT(best.Score, 0.1);
   for (std::size_t i = 0; i < suggestions.size(); ++i) {
@@ -241,7 +257,20 @@ INSTANTIATE_TEST_SUITE_P(
         TerrainCase{"GuessedLowU16ReadsAsI16", {600, 600}, kU16, 100, 3000, false, kLittle, 0,
                     Holes::None, 1, kI16},
         TerrainCase{"GuessedLowU32ReadsAsI32", {300, 1200}, kU32, 100, 3000, false, kLittle, 0,
-                    Holes::None, 1, kI32}),
+                    Holes::None, 1, kI32},
+        // An SRTM tile's layout, and terrain with -9999 voids: the voids make
+        // the unsigned reading no likelier.
+        TerrainCase{"GuessedBigEndianI16WithVoids", {600, 600}, kI16, 100, 4800, false, kBig, 0,
+                    Holes::Voids},
+        TerrainCase{"GuessedI16WithVoids", {300, 1200}, kI16, 100, 4800, false, kLittle, 0,
+                    Holes::Voids},
+        TerrainCase{"GuessedBigEndianI32WithVoids", {300, 1200}, kI32, 100, 480000, false, kBig, 0,
+                    Holes::Voids},
+        TerrainCase{"GuessedBigEndianF32", {211, 307}, kF32, -412.5, 8848.25, false, kBig},
+        TerrainCase{"GuessedBigEndianF64", {600, 600}, kF64, -412.5, 8848.25, false, kBig},
+        // The type given, the byte order found.
+        TerrainCase{"GivenTypeBigEndianU16", {300, 1200}, kU16, 1000, 60000, true, kBig, 0,
+                    Holes::None, 1, std::nullopt, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class FrameSuggestionFiles : public ::testing::Test {
