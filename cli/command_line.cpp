@@ -32,8 +32,10 @@ std::optional<std::string> MakeOutputFolder(const std::string& folder, bool quie
   const std::filesystem::path path = PathFromUtf8(folder);
   if (std::filesystem::is_directory(path, error)) return std::nullopt;
   std::filesystem::create_directories(path, error);
-  // Another run may have made it meanwhile.
-  if (error && !std::filesystem::is_directory(path)) {
+  // Another run may have made it meanwhile. Asked without throwing: a name
+  // the system refuses (too long, say) is a reason to tell, not a crash.
+  std::error_code again;
+  if (error && !std::filesystem::is_directory(path, again)) {
     return "--output-dir: cannot make folder " + Quoted(folder) + ": " + error.message();
   }
   if (!quiet) console.Err << kProgram << ": made folder " << Quoted(folder) << "\n";

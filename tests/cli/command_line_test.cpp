@@ -223,6 +223,15 @@ TEST_F(CommandLine, AMissingOutputFolderIsMade) {
   EXPECT_TRUE(err.str().starts_with("tarnelo-convert: --output-dir: cannot make folder \"" +
                                     Path("plain/sub") + "\": "))
       << err.str();
+#ifndef _WIN32
+  // A name the system refuses is told, not thrown.
+  const std::string tooLong(300, 'x');
+  EXPECT_EQ(Run({"-u", "cm", "--cellsize", "30", "-O", "@" + tooLong, "@site_m4.raw"}),
+            kExitFailure);
+  EXPECT_TRUE(err.str().starts_with("tarnelo-convert: --output-dir: cannot make folder \"" +
+                                    Path(tooLong) + "\": "))
+      << err.str();
+#endif
   EXPECT_EQ(Run({"-u", "cm", "--cellsize", "30", "-O", "@plain", "@site_m4.raw"}), kExitUsage);
   EXPECT_NE(err.str().find("\"" + Path("plain") + "\" is not a folder"), std::string::npos)
       << err.str();
