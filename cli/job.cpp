@@ -153,10 +153,10 @@ Job Settle(const Options& o, const std::string& input, const std::optional<std::
     std::error_code error;
     // A stream (standard input, "/dev/fd/N") has no folder to keep one in,
     // and a file that describes itself needs none.
-    const bool bare = !job.raw.FrameDescribed;
-    const bool sidecar = bare && !NamesOpenStream(p.InputPath) &&
-                         std::filesystem::exists(PathFromUtf8(p.FrameSizePath), error) && !error;
-    job.writeFrameSizeFile = !o.info && bare && !NamesOpenStream(p.InputPath) && !sidecar && !error;
+    const bool kept = !job.raw.FrameDescribed && !NamesOpenStream(p.InputPath);
+    const bool sidecar =
+        kept && std::filesystem::exists(PathFromUtf8(p.FrameSizePath), error) && !error;
+    job.writeFrameSizeFile = !o.info && kept && !sidecar && !error;
     if (sidecar) job.frameWarning = FrameDisagreement(p.FrameSizePath, *given.Frame);
   } else if (fromStandardInput) {
     throw UsageError("- (standard input) has no frame-size file; give --lines and --columns");

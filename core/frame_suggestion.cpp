@@ -82,7 +82,6 @@ struct Window {
 // The usual void markers of integer DEMs, as a reading of each type sees the
 // bytes of the signed ones: -32768 and -9999 of 16 bits; -9999, -32768 and
 // the lowest value of 32 bits.
-constexpr double kNoVoids[] = {0};
 constexpr double kInt16Voids[] = {-32768, -9999};
 constexpr double kUInt16Voids[] = {32768, 65536 - 9999};
 constexpr double kInt32Voids[] = {-9999, -32768, -2147483648.0};
@@ -94,7 +93,7 @@ std::span<const double> VoidMarkers(SampleType type) {
     case SampleType::UInt16: return kUInt16Voids;
     case SampleType::Int32: return kInt32Voids;
     case SampleType::UInt32: return kUInt32Voids;
-    default: return std::span<const double>(kNoVoids, 0);
+    default: return {};
   }
 }
 
@@ -215,8 +214,11 @@ void SiftReadings(std::vector<Reading>& readings, bool typeGuessed) {
   for (const Reading& r : readings) {
     bool same = r.order == ByteOrder::Big &&
                 SameSamples(r, Find(readings, r.type, ByteOrder::Little));
-    if (r.type == SampleType::UInt16) same = same || SameSamples(r, Find(readings, SampleType::Int16, r.order));
-    if (r.type == SampleType::UInt32) same = same || SameSamples(r, Find(readings, SampleType::Int32, r.order));
+    if (r.type == SampleType::UInt16 || r.type == SampleType::UInt32) {
+      const SampleType signedType =
+          r.type == SampleType::UInt16 ? SampleType::Int16 : SampleType::Int32;
+      same = same || SameSamples(r, Find(readings, signedType, r.order));
+    }
     const bool absurd = typeGuessed && IsFloat(r.type) && !TypicalFloats(r);
     drop.push_back(same || absurd);
   }
