@@ -14,8 +14,13 @@ namespace tarnelo {
 
 namespace {
 
-constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-constexpr std::uint64_t kPowersOfFive[] = {1, 5, 25, 125, 625, 3125, 15625};
+constexpr std::uint64_t kPowersOfTen[] = {1,         10,         100,         1000,
+                                          10000,     100000,     1000000,     10000000,
+                                          100000000, 1000000000, 10000000000, 100000000000,
+                                          1000000000000};
+constexpr std::uint64_t kPowersOfFive[] = {1,      5,       25,       125,       625,
+                                           3125,   15625,   78125,    390625,    1953125,
+                                           9765625, 48828125, 244140625};
 
 // Integer parts are written four digits at a time from a table: the 40 KB
 // stay in the first- or second-level cache, and the integer part of a
@@ -110,25 +115,64 @@ inline char* PutNoData(char* out, const CellFormat& format) {
   return out;
 }
 
-// `value` with Decimals (at most six) decimals, as printf prints it, when it
-// is small enough for integer arithmetic (below 10^13); false otherwise. The
-// double is m * 2^e exactly, so value * 10^d is m * 5^d * 2^(e + d): an
-// integer product and a shift, rounded half to even from the bits shifted
-// out, as printf rounds the exact binary value.
+// The point, the last Decimals digits of `fraction` (below 10^Decimals), and
+// the TAB; stores at most 16 bytes.
 template <int Decimals>
-bool FormatRealFast(char*& out, char* end, double value) {
+inline char* WriteFractionAndTab(char* out, std::uint64_t fraction) {
+  if constexpr (Decimals == 0) {
+    *out = '\t';
+    return out + 1;
+  } else if constexpr (Decimals <= 6) {
+    // One word: ".", six digits from two look-ups of three (the last three
+    // bytes of a full quad), then the TAB right after the digits kept.
+    const auto six = static_cast<std::uint32_t>(fraction * kPowersOfTen[6 - Decimals]);
+    const std::uint32_t high = six / 1000;
+    const std::uint32_t low = six - high * 1000;
+    const std::uint64_t word = ((kFullQuads[high] & 0xFFFFFF00u) | '.') |
+                               static_cast<std::uint64_t>(kFullQuads[low] >> 8) << 32;
+    constexpr std::uint64_t kKept = (std::uint64_t{1} << (8 * (Decimals + 1))) - 1;
+    Store8(out, (word & kKept) | std::uint64_t{'\t'} << (8 * (Decimals + 1)));
+    return out + Decimals + 2;
+  } else {
+    // Twelve digits, of which the last Decimals are kept.
+    char text[12];
+    WriteFullQuad(text, static_cast<std::uint32_t>(fraction / 100000000));
+    const auto rest = static_cast<std::uint32_t>(fraction % 100000000);
+    WriteFullQuad(text + 4, rest / 10000);
+    WriteFullQuad(text + 8, rest % 10000);
+    out[0] = '.';
+    std::memcpy(out + 1, text + 12 - Decimals, Decimals);
+    out[Decimals + 1] = '\t';
+    return out + Decimals + 2;
+  }
+}
+
+// `value` with Decimals (0 to 12) decimals and its TAB, as printf prints it,
+// when it is small enough for integer arithmetic (below 2^43 up to six
+// decimals, 2^24 beyond); false otherwise. The double is m * 2^e exactly, so
+// its decimals are the bits below the point times 10^d, shifted back and
+// rounded half to even from the bits shifted out, as printf rounds the exact
+// binary value. With the mantissa's trailing zeros dropped, the fraction of a
+// float's 24 bits (or any short mantissa) fits 64 bits with its product;
+// otherwise m * 5^d * 2^(e + d) is reckoned in 128.
+template <int Decimals>
+bool FormatRealFast(char*& out, double value) {
   if constexpr (Decimals < 0) {
     (void)out;
-    (void)end;
     (void)value;
-    return false;  // beyond six decimals (or not known) the general conversion
+    return false;  // beyond twelve decimals the general conversion
   } else {
     constexpr std::uint64_t kScale = kPowersOfTen[Decimals];
+    constexpr std::uint64_t kFive = kPowersOfFive[Decimals];
+    // Below 2^43 * 10^6 and 2^24 * 10^12, the scaled value fits 64 bits.
+    constexpr int kLargestExponent = Decimals <= 6 ? 43 : 24;
+    // Fraction bits up to this many, times 10^d plus half a unit, fit 64 bits.
+    constexpr int kShortFraction = 63 - std::bit_width(kScale);
     std::uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     const bool negative = (bits >> 63) != 0;
     const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-    if (biased >= 1023 + 43) return false;  // 2^43 is about 8.8 * 10^12
+    if (biased >= 1023 + kLargestExponent) return false;
     std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
     int exponent;
     if (biased == 0) {
@@ -137,40 +181,54 @@ bool FormatRealFast(char*& out, char* end, double value) {
       mantissa |= std::uint64_t{1} << 52;
       exponent = biased - 1075;
     }
-    const unsigned __int128 product =
-        static_cast<unsigned __int128>(mantissa) * kPowersOfFive[Decimals];
-    const int shift = exponent + Decimals;
-    std::uint64_t scaled;
-    if (shift >= 0) {
-      scaled = static_cast<std::uint64_t>(product << shift);
-    } else if (shift <= -127) {
-      scaled = 0;  // far below half a unit of the last decimal
+    if (mantissa == 0) {
+      exponent = 0;
     } else {
-      const int right = -shift;
-      const unsigned __int128 whole = product >> right;
-      const unsigned __int128 rest = product - (whole << right);
-      const unsigned __int128 half = static_cast<unsigned __int128>(1) << (right - 1);
-      scaled = static_cast<std::uint64_t>(whole);
-      if (rest > half || (rest == half && (scaled & 1) != 0)) ++scaled;
+      const int zeros = std::countr_zero(mantissa);
+      mantissa >>= zeros;
+      exponent += zeros;
+    }
+    std::uint64_t integer;
+    std::uint64_t fraction;
+    if (exponent >= 0) {
+      integer = mantissa << exponent;  // a whole number, below 2^43
+      fraction = 0;
+    } else if (-exponent <= kShortFraction) {
+      // Split at the point; only the fraction's bits are scaled. Adding half
+      // a unit less one, plus one when the result would be odd, carries
+      // exactly when rounding half to even goes up.
+      const int right = -exponent;
+      integer = mantissa >> right;
+      const std::uint64_t product = (mantissa & ((std::uint64_t{1} << right) - 1)) * kScale;
+      const std::uint64_t odd = Decimals == 0 ? integer & 1 : (product >> right) & 1;
+      fraction = (product + (std::uint64_t{1} << (right - 1)) - 1 + odd) >> right;
+      if (fraction == kScale) [[unlikely]] {
+        ++integer;
+        fraction = 0;
+      }
+    } else {
+      // A long mantissa (a double's 53 bits) or a small value: the whole
+      // scaled in 128 bits, the same rounding.
+      const int shift = exponent + Decimals;
+      std::uint64_t scaled = 0;  // far below half a unit of the last decimal
+      if (shift > -128) {
+        const int right = -shift;
+        const unsigned __int128 product = static_cast<unsigned __int128>(mantissa) * kFive;
+        const auto odd = static_cast<std::uint64_t>(product >> right) & 1;
+        scaled = static_cast<std::uint64_t>(
+            (product + ((static_cast<unsigned __int128>(1) << (right - 1)) - 1 + odd)) >> right);
+      }
+      integer = scaled / kScale;
+      fraction = scaled - integer * kScale;
     }
     *out = '-';
     out += negative;
-    const std::uint64_t integer = scaled / kScale;
-    const std::uint64_t digits = scaled - integer * kScale;
     if (integer < 100000000) {
       out = WriteUnsigned(out, static_cast<std::uint32_t>(integer));
     } else {
-      out = std::to_chars(out, end, integer).ptr;
+      out = std::to_chars(out, out + 20, integer).ptr;
     }
-    if constexpr (Decimals > 0) {
-      std::uint64_t rest = digits;
-      out[0] = '.';
-      for (int k = Decimals; k > 0; --k) {
-        out[k] = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-      }
-      out += Decimals + 1;
-    }
+    out = WriteFractionAndTab<Decimals>(out, fraction);
     return true;
   }
 }
@@ -179,9 +237,8 @@ bool FormatRealFast(char*& out, char* end, double value) {
 // the general conversion otherwise.
 template <int Decimals>
 inline char* PutQuotient(char* out, char* end, double quotient, int decimals) {
-  if (!FormatRealFast<Decimals>(out, end, quotient)) {
-    out = std::to_chars(out, end, quotient, std::chars_format::fixed, decimals).ptr;
-  }
+  if (FormatRealFast<Decimals>(out, quotient)) return out;
+  out = std::to_chars(out, end, quotient, std::chars_format::fixed, decimals).ptr;
   *out++ = '\t';
   return out;
 }
@@ -339,6 +396,12 @@ char* FormatCells(char* out, char* end, const double* samples, std::size_t count
     case 4: return RealCells<4>(out, end, samples, count, format);
     case 5: return RealCells<5>(out, end, samples, count, format);
     case 6: return RealCells<6>(out, end, samples, count, format);
+    case 7: return RealCells<7>(out, end, samples, count, format);
+    case 8: return RealCells<8>(out, end, samples, count, format);
+    case 9: return RealCells<9>(out, end, samples, count, format);
+    case 10: return RealCells<10>(out, end, samples, count, format);
+    case 11: return RealCells<11>(out, end, samples, count, format);
+    case 12: return RealCells<12>(out, end, samples, count, format);
     default: return RealCells<-1>(out, end, samples, count, format);
   }
 }

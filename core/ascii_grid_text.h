@@ -34,8 +34,9 @@ struct CellFormat {
 
 // Each cell is what printf("%.*f") prints for the sample divided by the
 // divisor, then a TAB; a no-data cell is its text and a TAB. Integer samples
-// of a unit's divisor take exact integer arithmetic, real ones a fast exact
-// path up to 10^13; the rest the general conversion.
+// of a unit's divisor take exact integer arithmetic, and so do real ones on
+// their bits (below 2^43, or 2^24 beyond six decimals); the rest the general
+// conversion.
 //
 // The text is written into a buffer whose room is known before: MeasureCells
 // gives the most `count` cells can take (stores past a cell's text

@@ -279,6 +279,20 @@ TEST(RealCells, EveryDecimalsCountPrintsLikePrintf) {
     samples.push_back(i % 2 == 0 ? small : wide);
     samples.push_back(static_cast<float>(wide));
   }
+  for (int d = 0; d <= 13; ++d) {
+    // Exact ties at d decimals (odd multiples of 2^-(d+1)), values whose
+    // decimals carry into the integer part, and floats and full doubles with
+    // as many bits below the point as the integer arithmetic takes at each
+    // decimals count, one more and one fewer.
+    for (std::int64_t odd : {1, 3, 7, 12345, 999999}) samples.push_back(std::ldexp(odd, -(d + 1)));
+    samples.push_back(9.5 - std::pow(10.0, -d) / 3);
+    samples.push_back(-0.5 * std::pow(10.0, -d));
+    for (int bits : {21, 22, 23, 24, 42, 43, 44, 62, 63, 64}) {
+      samples.push_back(std::ldexp(0xABCDEF, -bits));
+      samples.push_back(std::ldexp(0x1FFFFFFFFFFFFF, -bits - 20));
+      samples.push_back(-std::ldexp(0xFFFFFF, -bits));
+    }
+  }
   for (std::int32_t divisor : {1, 10, 100, 1000}) {
     for (int decimals = 0; decimals <= 12; ++decimals) {
       CellFormat format;
