@@ -96,6 +96,9 @@ class AtomicOutputFile : public OutputSink {
   void* handle_ = nullptr;  // a HANDLE
 #else
   int fd_ = -1;
+  // Bytes written, and those the disk was asked to start on (see Write).
+  unsigned long long written_ = 0;
+  unsigned long long writeBackStarted_ = 0;
 #endif
   bool replaces_ = false;  // whether resolved_ exists
   // Bytes of the base name a temporary name carries, with room for the rest

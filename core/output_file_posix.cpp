@@ -19,6 +19,11 @@ namespace tarnelo {
 
 namespace {
 
+// A flushed file's disk starts on each stretch of this many bytes once it is
+// written, while the next is formatted, rather than idling until the final
+// flush and then taking the whole file at once.
+constexpr unsigned long long kWriteBackStretch = 4ull << 20;
+
 std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 // Repeats a call the signal handler interrupted, unless a stop was asked for
@@ -196,6 +201,15 @@ void AtomicOutputFile::Write(const char* data, std::size_t count) {
     }
     data += put;
     count -= static_cast<std::size_t>(put);
+    written_ += static_cast<unsigned long long>(put);
+  }
+  if (options_.Sync && written_ - writeBackStarted_ >= kWriteBackStretch) {
+    // Only a head start: the final fsync still waits for every byte and
+    // reports any failure, so the answer is not needed here.
+    (void)::sync_file_range(fd_, static_cast<off64_t>(writeBackStarted_),
+                            static_cast<off64_t>(written_ - writeBackStarted_),
+                            SYNC_FILE_RANGE_WRITE);
+    writeBackStarted_ = written_;
   }
 }
 
