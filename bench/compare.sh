@@ -3,8 +3,9 @@
 # (bench/desktop_path) against gdal_translate -of AAIGrid, a naive fprintf
 # writer and dd writing as many bytes, on terrain-like DEMs (4-byte
 # centimetres and 2-byte decimetres); then weighs the peak memory of
-# tarnelo-convert and the desktop path at two DEM sizes. Prints Markdown for
-# the README. Run by hand: it takes minutes and wants a quiet machine, so CI
+# tarnelo-convert and the desktop path at two DEM sizes; then times every
+# sample type (u8, i16 big-endian, u16, i32, f32, f64) with its CPU time.
+# Prints Markdown for the README. Run by hand: it takes minutes and wants a quiet machine, so CI
 # never runs it. Needs no display.
 #
 # Both front ends flush every output to the disk by default; so does dd
@@ -18,7 +19,7 @@
 # same terrain as 4-byte floats in metres (floats take the general number
 # formatting, integers a faster path).
 #
-#   bench/compare.sh [--size N] [--big N] [--runs N] [--dir FOLDER]
+#   bench/compare.sh [--size N] [--big N] [--runs N] [--dir FOLDER] [--types-only]
 #
 #   --size N    side of the timed DEMs (default 4000)
 #   --big N     side of the second memory measurement (default 2 x size)
@@ -26,6 +27,7 @@
 #               each some seventy times slower, run in at most 3 of them
 #   --dir F     where the DEMs and outputs go (default build/bench-data); all
 #               programs write to the disk of this folder
+#   --types-only  only the table of sample types
 #
 # The programs run interleaved: after a warm-up round, which also checks the
 # outputs and measures peak memory, every round runs each program once, in
@@ -42,6 +44,7 @@ repo=$(pwd)
 size=4000
 big=
 runs=5
+types_only=0
 data="$repo/build/bench-data"
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -49,6 +52,7 @@ while [ $# -gt 0 ]; do
     --big) big=${2:?--big needs a value}; shift 2 ;;
     --runs) runs=${2:?--runs needs a value}; shift 2 ;;
     --dir) data=${2:?--dir needs a value}; shift 2 ;;
+    --types-only) types_only=1; shift ;;
     -h|--help) awk 'NR > 1 { if (!/^#/) exit; sub(/^# ?/, ""); print }' "$0"; exit 0 ;;
     *) echo "compare.sh: unknown option \"$1\"; see --help" >&2; exit 2 ;;
   esac
@@ -363,9 +367,134 @@ run_case() {  # NAME TYPE BITS PIXELTYPE UNIT DIVISOR SUFFIX [PROGRAM...]
 f32_raw="${f32_name}_${size}_f4.raw"
 [ -f "$f32_raw" ] || "$make_dem" "$size" float32 "$f32_raw"
 write_header "$f32_raw" "$size" 32 FLOAT
-run_case int32_cm int32 32 SIGNEDINT cm 100 m4 "${cm_programs[@]}"
-run_case uint16_dm uint16 16 UNSIGNEDINT dm 10 m2
+if [ "$types_only" = 0 ]; then
+  run_case int32_cm int32 32 SIGNEDINT cm 100 m4 "${cm_programs[@]}"
+  run_case uint16_dm uint16 16 UNSIGNEDINT dm 10 m2
+fi
 
+TIMEFORMAT='%3U %3S'
+# Every sample type: the same terrain as u8, i16 big-endian, u16, i32, f32 and
+# f64, each converted with --no-sync (weighed against plain dd writing as many
+# bytes) and by default (against dd conv=fsync), in interleaved rounds of
+# their own. CPU time (user + system) holds steady where wall
+# time does not on a shared machine; each type's is weighed against i32's in
+# the same round.
+type_cases=(  # NAME MAKE_DEM_TYPE OPTIONS
+  "u8|uint8|-t u8 -u m"
+  "i16 big-endian|int16be|-t i16 --byte-order big -u dm"
+  "u16|uint16|-t u16 -u dm"
+  "i32|int32|-t i32 -u cm"
+  "f32|float32|-t f32 -u m"
+  "f64|float64|-t f64 -u m"
+)
+rm -f types.tsv
+declare -A type_bytes=()
+for k in "${!type_cases[@]}"; do
+  IFS='|' read -r tname ttype _ <<<"${type_cases[$k]}"
+  traw="type_${ttype}_${size}.raw"
+  [ -f "$traw" ] || "$make_dem" "$size" "$ttype" "$traw"
+done
+# Sets cmd for the K-th type case and VARIANT: no-sync, default, dd or dd-fsync.
+type_command() {  # K VARIANT
+  local tname ttype topts
+  IFS='|' read -r tname ttype topts <<<"${type_cases[$1]}"
+  local traw="type_${ttype}_${size}.raw" tout="out_type_$1.asc"
+  case $2 in
+    no-sync) cmd=("$convert" -q --no-sync $topts --lines "$size" --columns "$size" --cellsize "$cell"
+                  --xll "$xll" --yll "$yll" -o "$tout" "$traw") ;;
+    default) cmd=("$convert" -q $topts --lines "$size" --columns "$size" --cellsize "$cell"
+                  --xll "$xll" --yll "$yll" -o "$tout" "$traw") ;;
+    dd) cmd=(dd if=/dev/zero "of=$tout" bs=1M "count=${type_bytes[$1]}" iflag=count_bytes status=none) ;;
+    dd-fsync) cmd=(dd if=/dev/zero "of=$tout" bs=1M "count=${type_bytes[$1]}" iflag=count_bytes
+                   conv=fsync status=none) ;;
+  esac
+}
+echo "== sample types: $size x $size: warm-up and checks" >&2
+for k in "${!type_cases[@]}"; do
+  type_command "$k" no-sync
+  "${cmd[@]}" || { echo "compare.sh: tarnelo-convert failed on ${cmd[-1]}" >&2; exit 1; }
+  type_bytes[$k]=$(stat -c %s "out_type_$k.asc")
+  cp "out_type_$k.asc" out_type_reference.asc
+  type_command "$k" default
+  "${cmd[@]}" && cmp -s "out_type_$k.asc" out_type_reference.asc \
+    || { echo "compare.sh: the default run and --no-sync differ on ${cmd[-1]}" >&2; exit 1; }
+  rm -f out_type_*
+done
+variants=(no-sync default dd dd-fsync)
+for ((round = 0; round < runs; round++)); do
+  echo "== sample types: round $((round + 1)) of $runs" >&2
+  jobs_list=()
+  for k in "${!type_cases[@]}"; do for v in "${variants[@]}"; do jobs_list+=("$k $v"); done; done
+  n=${#jobs_list[@]}
+  for ((j = 0; j < n; j++)); do
+    read -r k v <<<"${jobs_list[(round * 5 + j) % n]}"
+    type_command "$k" "$v"
+    dd if=/dev/zero of=out_prime bs=1M "count=${type_bytes[$k]}" iflag=count_bytes status=none
+    rm -f out_prime
+    # bash's own time gives the CPU time to the millisecond (GNU time's to
+    # the hundredth), and adds no process of its own to the wall time.
+    start=${EPOCHREALTIME/./}
+    { time "${cmd[@]}" 2>&3; } 3>&2 2>out_cpu || { echo "compare.sh: ${cmd[0]} failed" >&2; exit 1; }
+    end=${EPOCHREALTIME/./}
+    printf '%s\t%s\t%s\t%s\t%s\n' "$round" "$k" "$v" "$((end - start))" \
+      "$(awk 'END { printf "%d", ($1 + $2) * 1e6 }' out_cpu)" >>types.tsv
+    rm -f out_cpu "out_type_$k.asc"
+  done
+done
+names=""
+for k in "${!type_cases[@]}"; do
+  IFS='|' read -r tname ttype topts <<<"${type_cases[$k]}"
+  names+="$k|$tname|$topts|${type_bytes[$k]};"
+done
+awk -F'\t' -v cases="$names" -v side="$size" '
+  function sorted(list, count,   i, j, v) {
+    for (i = 2; i <= count; i++) {
+      v = list[i]
+      for (j = i - 1; j >= 1 && list[j] > v; j--) list[j + 1] = list[j]
+      list[j + 1] = v
+    }
+  }
+  function summary(values, count) {
+    sorted(values, count)
+    med = count % 2 ? values[(count + 1) / 2] : (values[count / 2] + values[count / 2 + 1]) / 2
+    lo = values[1]
+    hi = values[count]
+  }
+  function ratio_text(m, l, h) { return sprintf("%.2f (%.2f–%.2f)", m, l, h) }
+  # Median (min–max) over the rounds of column COL of (ka, va) / (kb, vb).
+  function ratio(ka, va, kb, vb, col,   r, count, values) {
+    count = 0
+    for (r = 0; r <= last; r++)
+      if ((r, ka, va) in wall && (r, kb, vb) in wall)
+        values[++count] = col == "cpu" ? cpu[r, ka, va] / cpu[r, kb, vb] : wall[r, ka, va] / wall[r, kb, vb]
+    summary(values, count)
+    return ratio_text(med, lo, hi)
+  }
+  function median_of(k, v, col,   r, count, values) {
+    count = 0
+    for (r = 0; r <= last; r++) if ((r, k, v) in wall) values[++count] = col == "cpu" ? cpu[r, k, v] : wall[r, k, v]
+    summary(values, count)
+    return sprintf("%.3f (%.3f–%.3f)", med, lo, hi)
+  }
+  { wall[$1, $2, $3] = $4 / 1e6; cpu[$1, $2, $3] = $5 / 1e6; if ($1 > last) last = $1 }
+  END {
+    n = split(cases, list, ";")
+    for (i = 1; i < n; i++) { split(list[i], f, "|"); label[f[1]] = f[2]; opts[f[1]] = f[3]; bytes[f[1]] = f[4]; if (f[2] == "i32") ref = f[1] }
+    printf "### Every sample type: %d x %d, the same terrain, %d rounds\n\n", side, side, last + 1
+    print "| samples | options | bytes of output | CPU time, --no-sync (s) | CPU time / i32 | wall, --no-sync (s) | --no-sync / dd | CPU time, default (s) | wall, default (s) | default / dd conv=fsync |"
+    print "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|"
+    for (k = 0; k < n - 1; k++) {
+      printf "| %s | `%s` | %d | %s | %s | %s | %s | %s | %s | %s |\n", label[k], opts[k], bytes[k],
+             median_of(k, "no-sync", "cpu"), ratio(k, "no-sync", ref, "no-sync", "cpu"),
+             median_of(k, "no-sync", "wall"), ratio(k, "no-sync", k, "dd", "wall"),
+             median_of(k, "default", "cpu"), median_of(k, "default", "wall"),
+             ratio(k, "default", k, "dd-fsync", "wall")
+    }
+    print "\nMedian (min–max) over the rounds; every ratio compares runs of the same round. dd writes as many bytes as the type'"'"'s output.\n"
+  }' types.tsv >>"$report"
+rm -f types.tsv
+
+if [ "$types_only" = 0 ]; then
 # Memory by DEM size: tarnelo-convert streams, so its peak stays flat; the
 # desktop path holds the grid, 4 bytes a sample whatever the raw sample width.
 if [ "$big" != "$size" ]; then
@@ -410,6 +539,7 @@ fi
          "$(growth int32_cm tarnelo-convert) and $(growth uint16_dm tarnelo-convert)."
   fi
 } >>"$report"
+fi
 rm -f peaks.tsv
 
 cat "$report"
