@@ -309,13 +309,19 @@ char* IntCellsOf(char* out, char* end, const std::int32_t* samples, std::size_t 
 template <int Decimals>
 char* RealCells(char* out, char* end, const double* samples, std::size_t count,
                 const CellFormat& format) {
+  // Copies: the text's stores may alias the format, which would be read
+  // again for every cell.
   const double divisor = static_cast<double>(format.Divisor);
+  const bool whole = format.Divisor == 1;
+  const bool hasNoData = format.RealNoData.has_value();
+  const double noData = format.RealNoData.value_or(0);
+  const int decimals = format.Decimals;
   for (std::size_t i = 0; i < count; ++i) {
     const double v = samples[i];
-    if (std::isnan(v) || (format.RealNoData && v == *format.RealNoData)) {
+    if (std::isnan(v) || (hasNoData && v == noData)) {
       out = PutNoData(out, format);
     } else {
-      out = PutQuotient<Decimals>(out, end, v / divisor, format.Decimals);
+      out = PutQuotient<Decimals>(out, end, whole ? v : v / divisor, decimals);
     }
   }
   return out;
@@ -353,6 +359,22 @@ CellsRoom MeasureCells(const std::int32_t* samples, std::size_t count, const Cel
 }
 
 CellsRoom MeasureCells(const double* samples, std::size_t count, const CellFormat& format) {
+  const double divisor = std::fabs(static_cast<double>(format.Divisor));
+  // First the largest magnitude of all, in a loop the compiler vectorises
+  // (NaN never wins the comparison). Where it is finite and common, every
+  // cell is written with no more than the common room, no-data cells too when
+  // their text is no longer.
+  {
+    double largest = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      const double magnitude = std::fabs(samples[i]);
+      largest = magnitude > largest ? magnitude : largest;
+    }
+    const std::size_t common = NumberCellRoom(1e9, format.Decimals);
+    if (divisor >= 1 && largest / divisor < 1e9 && format.NoDataText.size() + 1 <= common) {
+      return {count * common + kStoreSlack, count};
+    }
+  }
   std::size_t noDataCells = 0;
   double largest = 0;
   std::size_t cells = 0;
@@ -366,7 +388,6 @@ CellsRoom MeasureCells(const double* samples, std::size_t count, const CellForma
       largest = std::max(largest, std::fabs(v));
     }
   }
-  const double divisor = std::fabs(static_cast<double>(format.Divisor));
   const std::size_t number =
       NumberCellRoom(divisor >= 1 ? largest / divisor : std::numeric_limits<double>::max(),
                      format.Decimals);
