@@ -16,8 +16,7 @@
 # The centimetre table has three more rows, timed in the same rounds, for
 # what fewer decimals and float samples cost: tarnelo-convert --decimals 3,
 # and tarnelo-convert --type f32 -u m and gdal_translate on float32_m, the
-# same terrain as 4-byte floats in metres (floats take the general number
-# formatting, integers a faster path).
+# same terrain as 4-byte floats in metres.
 #
 #   bench/compare.sh [--size N] [--big N] [--runs N] [--dir FOLDER] [--types-only]
 #
