@@ -204,6 +204,24 @@ same_values() {
          <(awk '!/^(ncols|nrows|xllcorner|yllcorner|cellsize|nodata_value)/' "$2" | tr -s ' \r\n' '\n\n\n' | sed '/^$/d')
 }
 
+# Awk functions both reports use: summary(values, count) puts the median,
+# smallest and largest of values[1..count] into med, lo and hi.
+awk_summary='
+  function sorted(list, count,   i, j, v) {
+    for (i = 2; i <= count; i++) {
+      v = list[i]
+      for (j = i - 1; j >= 1 && list[j] > v; j--) list[j + 1] = list[j]
+      list[j + 1] = v
+    }
+  }
+  function summary(values, count) {
+    sorted(values, count)
+    med = count % 2 ? values[(count + 1) / 2] : (values[count / 2] + values[count / 2 + 1]) / 2
+    lo = values[1]
+    hi = values[count]
+  }
+'
+
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 
 rm -f peaks.tsv
@@ -281,21 +299,7 @@ run_case() {  # NAME TYPE BITS PIXELTYPE UNIT DIVISOR SUFFIX [PROGRAM...]
   done
   awk -F'\t' -v name="$name" -v side="$size" -v samples="$samples" -v out_bytes="$output_bytes" \
       -v peaks="$peaks" -v program_list="${programs[*]}" -v d3_bytes="$d3_bytes" \
-      -v f32_bytes="$f32_bytes" -v f32_name="$f32_name" '
-    function sorted(list, count,   i, j, v) {
-      for (i = 2; i <= count; i++) {
-        v = list[i]
-        for (j = i - 1; j >= 1 && list[j] > v; j--) list[j + 1] = list[j]
-        list[j + 1] = v
-      }
-    }
-    # Median, smallest and largest of values[1..count], into med, lo and hi.
-    function summary(values, count) {
-      sorted(values, count)
-      med = count % 2 ? values[(count + 1) / 2] : (values[count / 2] + values[count / 2 + 1]) / 2
-      lo = values[1]
-      hi = values[count]
-    }
+      -v f32_bytes="$f32_bytes" -v f32_name="$f32_name" "$awk_summary"'
     function ratio_text(m, l, h,   f) {
       f = m >= 10 ? "%.1f (%.1f–%.1f)" : "%.2f (%.2f–%.2f)"
       return sprintf(f, m, l, h)
@@ -445,20 +449,7 @@ for k in "${!type_cases[@]}"; do
   IFS='|' read -r tname ttype topts <<<"${type_cases[$k]}"
   names+="$k|$tname|$topts|${type_bytes[$k]};"
 done
-awk -F'\t' -v cases="$names" -v side="$size" '
-  function sorted(list, count,   i, j, v) {
-    for (i = 2; i <= count; i++) {
-      v = list[i]
-      for (j = i - 1; j >= 1 && list[j] > v; j--) list[j + 1] = list[j]
-      list[j + 1] = v
-    }
-  }
-  function summary(values, count) {
-    sorted(values, count)
-    med = count % 2 ? values[(count + 1) / 2] : (values[count / 2] + values[count / 2 + 1]) / 2
-    lo = values[1]
-    hi = values[count]
-  }
+awk -F'\t' -v cases="$names" -v side="$size" "$awk_summary"'
   function ratio_text(m, l, h) { return sprintf("%.2f (%.2f–%.2f)", m, l, h) }
   # Median (min–max) over the rounds of column COL of (ka, va) / (kb, vb).
   function ratio(ka, va, kb, vb, col,   r, count, values) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "number_text.h"
 
@@ -116,7 +117,8 @@ inline char* PutNoData(char* out, const CellFormat& format) {
 }
 
 // The point, the last Decimals digits of `fraction` (below 10^Decimals), and
-// the TAB; stores at most 16 bytes.
+// the TAB. Up to six decimals it stores 8 bytes, the ones past the TAB
+// overwritten by what follows.
 template <int Decimals>
 inline char* WriteFractionAndTab(char* out, std::uint64_t fraction) {
   if constexpr (Decimals == 0) {
@@ -145,6 +147,14 @@ inline char* WriteFractionAndTab(char* out, std::uint64_t fraction) {
     out[Decimals + 1] = '\t';
     return out + Decimals + 2;
   }
+}
+
+// product / 2^right (right >= 1) rounded half to even, given whether the
+// quotient is odd: adding half a unit less one, plus one when it is odd,
+// carries exactly when rounding goes up. The sum must fit T.
+template <typename T>
+inline T ShiftRoundingHalfToEven(T product, int right, T odd) {
+  return (product + (T{1} << (right - 1)) - 1 + odd) >> right;
 }
 
 // `value` with Decimals (0 to 12) decimals and its TAB, as printf prints it,
@@ -194,14 +204,12 @@ bool FormatRealFast(char*& out, double value) {
       integer = mantissa << exponent;  // a whole number, below 2^43
       fraction = 0;
     } else if (-exponent <= kShortFraction) {
-      // Split at the point; only the fraction's bits are scaled. Adding half
-      // a unit less one, plus one when the result would be odd, carries
-      // exactly when rounding half to even goes up.
+      // Split at the point; only the fraction's bits are scaled.
       const int right = -exponent;
       integer = mantissa >> right;
       const std::uint64_t product = (mantissa & ((std::uint64_t{1} << right) - 1)) * kScale;
       const std::uint64_t odd = Decimals == 0 ? integer & 1 : (product >> right) & 1;
-      fraction = (product + (std::uint64_t{1} << (right - 1)) - 1 + odd) >> right;
+      fraction = ShiftRoundingHalfToEven(product, right, odd);
       if (fraction == kScale) [[unlikely]] {
         ++integer;
         fraction = 0;
@@ -214,9 +222,8 @@ bool FormatRealFast(char*& out, double value) {
       if (shift > -128) {
         const int right = -shift;
         const unsigned __int128 product = static_cast<unsigned __int128>(mantissa) * kFive;
-        const auto odd = static_cast<std::uint64_t>(product >> right) & 1;
         scaled = static_cast<std::uint64_t>(
-            (product + ((static_cast<unsigned __int128>(1) << (right - 1)) - 1 + odd)) >> right);
+            ShiftRoundingHalfToEven(product, right, (product >> right) & 1));
       }
       integer = scaled / kScale;
       fraction = scaled - integer * kScale;
@@ -327,6 +334,14 @@ char* RealCells(char* out, char* end, const double* samples, std::size_t count,
   return out;
 }
 
+// RealCells<0> to RealCells<N - 1>, by the decimals count.
+using RealCellsFunction = char* (*)(char*, char*, const double*, std::size_t, const CellFormat&);
+template <std::size_t... Decimals>
+constexpr std::array<RealCellsFunction, sizeof...(Decimals)> RealCellsByDecimals(
+    std::index_sequence<Decimals...>) {
+  return {&RealCells<static_cast<int>(Decimals)>...};
+}
+
 // The room of a number cell whose quotient is at most `largest` in
 // magnitude: sign, integer digits (one more where rounding carries), point,
 // decimals and TAB.
@@ -409,22 +424,11 @@ char* FormatCells(char* out, char* end, const std::int32_t* samples, std::size_t
 
 char* FormatCells(char* out, char* end, const double* samples, std::size_t count,
                   const CellFormat& format) {
-  switch (format.Decimals) {
-    case 0: return RealCells<0>(out, end, samples, count, format);
-    case 1: return RealCells<1>(out, end, samples, count, format);
-    case 2: return RealCells<2>(out, end, samples, count, format);
-    case 3: return RealCells<3>(out, end, samples, count, format);
-    case 4: return RealCells<4>(out, end, samples, count, format);
-    case 5: return RealCells<5>(out, end, samples, count, format);
-    case 6: return RealCells<6>(out, end, samples, count, format);
-    case 7: return RealCells<7>(out, end, samples, count, format);
-    case 8: return RealCells<8>(out, end, samples, count, format);
-    case 9: return RealCells<9>(out, end, samples, count, format);
-    case 10: return RealCells<10>(out, end, samples, count, format);
-    case 11: return RealCells<11>(out, end, samples, count, format);
-    case 12: return RealCells<12>(out, end, samples, count, format);
-    default: return RealCells<-1>(out, end, samples, count, format);
+  static constexpr auto kByDecimals = RealCellsByDecimals(std::make_index_sequence<13>());
+  if (format.Decimals >= 0 && static_cast<std::size_t>(format.Decimals) < kByDecimals.size()) {
+    return kByDecimals[static_cast<std::size_t>(format.Decimals)](out, end, samples, count, format);
   }
+  return RealCells<-1>(out, end, samples, count, format);
 }
 
 std::string NoDataCellText(double value, const std::string& headerText, int decimals) {
