@@ -8,6 +8,7 @@
 
 #include "errors.h"
 #include "number_text.h"
+#include "small_text_file.h"
 
 namespace tarnelo {
 
@@ -212,7 +213,9 @@ HeaderEntry<EnviMapInfo> MapInfo(const Entry& entry) {
 
 }  // namespace
 
-EnviHeader ParseEnviHeader(std::string_view text, const std::string& path) {
+EnviHeader ParseEnviHeader(std::string_view original, const std::string& path) {
+  const std::string lines = WithNewlineEnds(original);
+  std::string_view text = lines;
   if (!IsEnviHeader(text)) {
     throw ConversionError("header file " + DescribeFile(path) + " does not begin with ENVI");
   }

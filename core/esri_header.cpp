@@ -5,6 +5,7 @@
 
 #include "errors.h"
 #include "number_text.h"
+#include "small_text_file.h"
 
 namespace tarnelo {
 
@@ -86,11 +87,13 @@ constexpr std::pair<const char*, std::int32_t> kBits[] = {
 
 bool IsEnviHeader(std::string_view text) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  const std::string_view first = Trimmed(text.substr(0, text.find('\n')));
+  const std::string_view first = Trimmed(text.substr(0, text.find_first_of("\r\n")));
   return LowerCase(first) == "envi";
 }
 
-EsriHeader ParseEsriHeader(std::string_view text, const std::string& path) {
+EsriHeader ParseEsriHeader(std::string_view original, const std::string& path) {
+  const std::string lines = WithNewlineEnds(original);
+  std::string_view text = lines;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   EsriHeader h;
   int number = 0;
@@ -115,16 +118,19 @@ EsriHeader ParseEsriHeader(std::string_view text, const std::string& path) {
     else if (key == "bandrowbytes") h.BandRowBytes = line.Count<std::uint64_t>(0, kMostBytes);
     else if (key == "totalrowbytes") h.TotalRowBytes = line.Count<std::uint64_t>(0, kMostBytes);
     else if (key == "bandgapbytes") h.BandGapBytes = line.Count<std::uint64_t>(0, kMostBytes);
-    else if (key == "ulxmap") h.UlxMap = line.Number();
-    else if (key == "ulymap") h.UlyMap = line.Number();
+    else if (key == "ulxmap" || key == "xllcenter" || key == "xllcorner") h.West = line.Number();
+    else if (key == "ulymap") h.North = line.Number();
+    else if (key == "yllcenter" || key == "yllcorner") h.South = line.Number();
     else if (key == "xdim") h.XDim = line.Number();
     else if (key == "ydim") h.YDim = line.Number();
-    else if (key == "nodata" || key == "nodata_value") h.NoData = line.Number();
-    else if (key == "xllcorner") h.XllCorner = line.Number();
-    else if (key == "xllcenter") h.XllCenter = line.Number();
-    else if (key == "yllcorner") h.YllCorner = line.Number();
-    else if (key == "yllcenter") h.YllCenter = line.Number();
-    else if (key == "cellsize") h.CellSize = line.Number();
+    else if (key == "cellsize") h.XDim = h.YDim = line.Number();
+    else if (key == "nodata" || key == "nodata_value") {
+      // GDAL writes "nan" for float rasters without a no-data value.
+      const std::string lower = LowerCase(line.value);
+      if (lower == "nan" || lower == "-nan" || lower == "+nan") h.NoData.reset();
+      else h.NoData = line.Number();
+    }
+    if (key == "xllcorner" || key == "yllcorner") h.Corners = true;
   }
   for (const auto& [entry, key] : {std::pair{&h.Rows, "NROWS"}, std::pair{&h.Columns, "NCOLS"}}) {
     if (!*entry) throw ConversionError("header file " + DescribeFile(path) + " has no " + key);

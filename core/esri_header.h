@@ -36,16 +36,19 @@ struct EsriHeader {
   std::optional<HeaderEntry<std::uint64_t>> BandRowBytes;
   std::optional<HeaderEntry<std::uint64_t>> TotalRowBytes;
   std::optional<HeaderEntry<std::uint64_t>> BandGapBytes;
-  std::optional<HeaderEntry<double>> UlxMap;  // centre of the upper-left cell
-  std::optional<HeaderEntry<double>> UlyMap;
+  std::optional<HeaderEntry<double>> NoData;  // none for "nan": NaN samples are voids anyway
+  // Where the grid lies, as GDAL's reader of these headers takes the keys
+  // of both forms, whichever is written last winning: the west side from
+  // ULXMAP, XLLCORNER or XLLCENTER; the north side from ULYMAP, or the south
+  // from YLLCORNER or YLLCENTER; the cell width from XDIM or CELLSIZE, the
+  // height from YDIM or CELLSIZE. They name cell centres unless XLLCORNER or
+  // YLLCORNER is among them: then all name cell corners.
+  std::optional<HeaderEntry<double>> West;
+  std::optional<HeaderEntry<double>> North;  // ULYMAP
+  std::optional<HeaderEntry<double>> South;  // YLLCORNER or YLLCENTER
   std::optional<HeaderEntry<double>> XDim;
   std::optional<HeaderEntry<double>> YDim;
-  std::optional<HeaderEntry<double>> NoData;
-  std::optional<HeaderEntry<double>> XllCorner;  // the GridFloat form's
-  std::optional<HeaderEntry<double>> XllCenter;
-  std::optional<HeaderEntry<double>> YllCorner;
-  std::optional<HeaderEntry<double>> YllCenter;
-  std::optional<HeaderEntry<double>> CellSize;
+  bool Corners = false;
 };
 
 // Whether `text` is an ENVI header (its first line "ENVI") rather than an

@@ -20,6 +20,11 @@ namespace tarnelo {
 // (Windows) refuse every `crs` with a ConversionError that says so.
 std::string EsriWkt(const std::string& crs);
 
+// Whether PROJ reads `a` and `b` (anything EsriWkt takes) as the same
+// coordinate system, the axis order of geographic ones aside; false when
+// either is unknown to it. Builds without PROJ compare the texts.
+bool SameCoordinateSystem(const std::string& a, const std::string& b);
+
 // The ".prj" file of a grid: its name with ".prj" in place of a final ".asc"
 // in any letter case, as GIS software looks for it ("site.ASC" gives
 // "site.prj"); ".prj" appended to any other name.

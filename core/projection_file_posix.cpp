@@ -22,7 +22,7 @@ namespace {
 #define TARNELO_PROJ_FUNCTIONS(X)                                                          \
   X(proj_context_create) X(proj_context_destroy) X(proj_destroy) X(proj_log_func)          \
   X(proj_log_level) X(proj_context_errno) X(proj_context_errno_string) X(proj_get_type)   \
-  X(proj_get_source_crs) X(proj_create) X(proj_is_crs) X(proj_as_wkt)
+  X(proj_get_source_crs) X(proj_create) X(proj_is_crs) X(proj_as_wkt) X(proj_is_equivalent_to)
 
 class Proj {
  public:
@@ -200,6 +200,16 @@ std::string EsriWkt(const std::string& crs) {
                           context.Reason());
   }
   return wkt;  // copied before `object`, which owns the text, goes
+}
+
+bool SameCoordinateSystem(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  Context context;
+  const Object first(Proj::Get().proj_create(context.Get(), ProjInput(a).c_str()));
+  const Object second(Proj::Get().proj_create(context.Get(), ProjInput(b).c_str()));
+  if (!first || !second) return false;
+  return Proj::Get().proj_is_equivalent_to(first.get(), second.get(),
+                                           PJ_COMP_EQUIVALENT_EXCEPT_AXIS_ORDER_GEOGCRS) != 0;
 }
 
 }  // namespace tarnelo

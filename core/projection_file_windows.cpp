@@ -12,4 +12,6 @@ std::string EsriWkt(const std::string& crs) {
                         "the PROJ library)");
 }
 
+bool SameCoordinateSystem(const std::string& a, const std::string& b) { return a == b; }
+
 }  // namespace tarnelo

@@ -17,6 +17,8 @@
 #include "srtm_tile.h"
 #include "utf8_path.h"
 
+#include <algorithm>
+
 namespace tarnelo {
 
 const char* FactSourceName(FactSource source) {
@@ -77,53 +79,116 @@ double HeaderNoData(SampleType type, double value, const std::string& where) {
   return value;
 }
 
-// The sample type as GDAL's reader of these headers finds it: NBITS (or,
-// without it, the file's size) with PIXELTYPE; 16-bit samples without
-// PIXELTYPE are unsigned unless the no-data value is negative.
-Fact<SampleType> HeaderSampleType(const EsriHeader& h, const std::string& headerPath,
-                                  std::uint64_t fileBytes, bool gridFloat) {
+// The sample type as GDAL's reader of these headers finds it, silences
+// included: without NBITS and PIXELTYPE the file's size per sample (its
+// header bytes counted in) gives the width, and 4 bytes are floats; then a
+// ".flt" holds floats and a negative no-data value makes integers signed;
+// PIXELTYPE without NBITS means bytes, or 32-bit floats. NBITS and PIXELTYPE
+// that cannot go together (16-bit floats) are refused, never overruled.
+Fact<SampleType> HeaderSampleType(const EsriHeader& h, const std::string& path,
+                                  const std::string& headerPath, std::uint64_t fileBytes) {
   constexpr FactSource kHeader = FactSource::HeaderFile;
-  if (gridFloat) return {SampleType::Float32, kHeader, !h.Bits && !h.Pixels};
-  const std::uint64_t samples = static_cast<std::uint64_t>(h.Rows->Value) *
-                                static_cast<std::uint64_t>(h.Columns->Value) *
-                                static_cast<std::uint64_t>(h.Bands ? h.Bands->Value : 1);
   int bits = h.Bits ? h.Bits->Value : 0;
-  const bool assumed = !h.Bits || !h.Pixels;
-  if (!h.Bits) {
-    const std::uint64_t width = samples > 0 ? fileBytes / samples : 0;
-    if (width != 1 && width != 2 && width != 4) {
-      throw ConversionError("header file " + DescribeFile(headerPath) +
-                            " gives no NBITS, and the file's size fits no sample width (" +
-                            CountText(fileBytes, "byte") + " for " + CountText(samples, "sample") +
-                            ")");
-    }
-    if (width == 4) return {SampleType::Float32, kHeader, true};
-    bits = static_cast<int>(width * 8);
+  std::optional<PixelType> pixels;
+  if (h.Pixels) pixels = h.Pixels->Value;
+  if (!h.Bits && !h.Pixels) {
+    const std::uint64_t width = fileBytes / static_cast<std::uint64_t>(h.Columns->Value) /
+                                static_cast<std::uint64_t>(h.Rows->Value) /
+                                static_cast<std::uint64_t>(h.Bands ? h.Bands->Value : 1);
+    if (width > 0 && width != 3) bits = static_cast<int>(std::min<std::uint64_t>(width, 1024) * 8);
+    if (width == 4) pixels = PixelType::Float;
   }
-  const auto is = [&h](PixelType pixels) { return h.Pixels && h.Pixels->Value == pixels; };
-  const bool negativeVoid = h.NoData && h.NoData->Value < 0;
+  if (!pixels && EndsWithAnyCase(path, ".flt")) pixels = PixelType::Float;
+  if (!pixels && h.NoData && h.NoData->Value < 0) pixels = PixelType::SignedInt;
+  if (bits == 0) bits = pixels == PixelType::Float ? 32 : 8;
+  const bool assumed = !h.Bits || !h.Pixels;
+  const bool isFloat = pixels == PixelType::Float;
+  const bool isSigned = pixels == PixelType::SignedInt;
+  const auto refuse = [&](const std::string& problem) {
+    throw ConversionError("header file " + DescribeFile(headerPath) + " " + problem);
+  };
   switch (bits) {
     case 8:
-      return {is(PixelType::SignedInt) ? SampleType::Int8 : SampleType::UInt8, kHeader, assumed};
+      if (isFloat) refuse("gives NBITS 8 with PIXELTYPE FLOAT; floats take 32 or 64 bits");
+      return {isSigned ? SampleType::Int8 : SampleType::UInt8, kHeader, assumed};
     case 16:
-      if (is(PixelType::SignedInt) || (!h.Pixels && negativeVoid)) {
-        return {SampleType::Int16, kHeader, assumed};
-      }
-      return {SampleType::UInt16, kHeader, assumed};
+      if (isFloat) refuse("gives NBITS 16 with PIXELTYPE FLOAT; floats take 32 or 64 bits");
+      return {isSigned ? SampleType::Int16 : SampleType::UInt16, kHeader, assumed};
     case 32:
-      if (is(PixelType::Float)) return {SampleType::Float32, kHeader, false};
-      return {is(PixelType::SignedInt) ? SampleType::Int32 : SampleType::UInt32, kHeader, assumed};
+      if (isFloat) return {SampleType::Float32, kHeader, assumed};
+      return {isSigned ? SampleType::Int32 : SampleType::UInt32, kHeader, assumed};
+    case 64:
+      if (isFloat) return {SampleType::Float64, kHeader, assumed};
+      if (h.Bits) {
+        throw ConversionError(InHeader(headerPath, h.Bits->Line, "NBITS") +
+                              " 64 holds only floats; give PIXELTYPE FLOAT");
+      }
+      [[fallthrough]];
     default:
-      if (is(PixelType::Float)) return {SampleType::Float64, kHeader, false};
-      throw ConversionError(InHeader(headerPath, h.Bits->Line, "NBITS") +
-                            " 64 holds only floats; give PIXELTYPE FLOAT");
+      refuse("gives no NBITS, and the file's size fits no sample width (" +
+             CountText(fileBytes, "byte") + " for " +
+             CountText(static_cast<std::uint64_t>(h.Rows->Value) *
+                           static_cast<std::uint64_t>(h.Columns->Value) *
+                           static_cast<std::uint64_t>(h.Bands ? h.Bands->Value : 1),
+                       "sample") +
+             ")");
+  }
+  return {};  // not reached
+}
+
+// Cells whose sides differ by no more than this share of a cell are square:
+// GDAL writes a degree grid's sides a few units in the last place apart
+// (0.008333333333333337 by 0.008333333333333333), far below any reader's
+// resolution. The written size is the width.
+constexpr double kSquareTolerance = 1e-9;
+
+// The placement of cells `width` by `height` whose lower-left corner is
+// given: square ones as they are; others only under the user's cell size,
+// with a warning of how far the far corner moves, else refused naming `what`.
+GridPlacement SquareCells(RawDescription& d, const RawFileRequest& given, double west,
+                          double south, double width, double height, const std::string& what,
+                          const std::string& keys) {
+  if (std::fabs(width - height) <= kSquareTolerance * std::max(width, height)) {
+    return GridPlacement{west, south, width};
+  }
+  if (!given.CellSize) {
+    throw ConversionError(what + " gives cells of " + FloatToStr(width) + " by " +
+                          FloatToStr(height) + " (" + keys +
+                          "); an ESRI ASCII grid needs square cells: give the cell size to use");
+  }
+  const double cell = *given.CellSize;
+  const double lines = d.Frame ? d.Frame->Value.Lines : 0;
+  const double columns = d.Frame ? d.Frame->Value.Columns : 0;
+  d.Warnings.push_back("warning: " + what + " gives cells of " + FloatToStr(width) + " by " +
+                       FloatToStr(height) + " (" + keys + "); with the cell size " +
+                       FloatToStr(cell) + " given, the grid's east edge moves by " +
+                       FloatToStr(columns * (cell - width)) + " and its north edge by " +
+                       FloatToStr(lines * (cell - height)));
+  return GridPlacement{west, south, width};
+}
+
+// The ".prj" beside the raw file, when there is one that is not the raw
+// file itself, read and counted among the inputs.
+std::optional<std::string> ReadProjectionBeside(RawDescription& d, std::string& path) {
+  path = FindSideFile(ChangeFileExt(d.Path, ".prj"));
+  if (path == d.Path) return std::nullopt;
+  auto text = ReadSmallTextFile(path, "projection file");
+  if (text) d.ReadPaths.push_back(path);
+  return text;
+}
+
+void TakeProjectionBeside(RawDescription& d) {
+  std::string path;
+  if (const auto projection = ReadProjectionBeside(d, path)) {
+    d.CoordinateSystem = Fact<std::string>{*projection, FactSource::ProjectionFile};
+    d.ProjectionText = *projection;
   }
 }
 
 // What an ESRI header file beside the raw file says of it: NAME.hdr for
 // NAME.EXT. An ENVI header there is not one.
-void DescribeEsriHeader(RawDescription& d) {
-  const std::string headerPath = ChangeFileExt(d.Path, ".hdr");
+void DescribeEsriHeader(RawDescription& d, const RawFileRequest& given) {
+  const std::string headerPath = FindSideFile(ChangeFileExt(d.Path, ".hdr"));
   if (headerPath == d.Path) return;
   const auto text = ReadSmallTextFile(headerPath, "header file");
   if (!text || IsEnviHeader(*text)) return;
@@ -134,11 +199,9 @@ void DescribeEsriHeader(RawDescription& d) {
   d.Kind = "ESRI raster with header file";
   d.FrameDescribed = true;
   d.HeaderPath = headerPath;
-  // GridFloat: its own keys, or a ".flt" whose header gives no sample width.
-  const bool gridFloat = h.CellSize || h.XllCorner || h.XllCenter || h.YllCorner || h.YllCenter ||
-                         (EndsWithAnyCase(d.Path, ".flt") && !h.Bits && !h.Pixels);
+  d.ReadPaths.push_back(headerPath);
   d.Frame = Fact<FrameSize>{FrameSize{h.Rows->Value, h.Columns->Value}, kHeader};
-  d.Type = HeaderSampleType(h, headerPath, error ? 0 : fileBytes, gridFloat);
+  d.Type = HeaderSampleType(h, d.Path, headerPath, error ? 0 : fileBytes);
   const auto width = static_cast<std::uint64_t>(BytesPerSample(d.Type->Value));
   // GDAL reads a header without byte order as big-endian.
   d.Order = h.Order ? Fact<ByteOrder>{h.Order->Value, kHeader}
@@ -178,70 +241,155 @@ void DescribeEsriHeader(RawDescription& d) {
   // The values as stored: whole numbers of their own unit.
   d.Unit = Fact<LengthUnit>{LengthUnit::Metre, kHeader, true};
 
-  std::optional<GridPlacement> placement;
-  if (gridFloat && h.CellSize && (h.XllCorner || h.XllCenter) && (h.YllCorner || h.YllCenter)) {
-    const double cell = h.CellSize->Value;
-    placement = GridPlacement{h.XllCorner ? h.XllCorner->Value : h.XllCenter->Value - cell / 2,
-                              h.YllCorner ? h.YllCorner->Value : h.YllCenter->Value - cell / 2,
-                              cell};
-  } else if (h.UlxMap && h.UlyMap) {
-    // ULXMAP and ULYMAP name the centre of the upper-left cell.
+  // Both sides must be given; the cells are 1 unit wide where no key says.
+  if (h.West && (h.North || h.South)) {
     const double x = h.XDim ? h.XDim->Value : 1;
     const double y = h.YDim ? h.YDim->Value : 1;
-    if (x != y) {
-      throw ConversionError("header file " + DescribeFile(headerPath) + " gives cells of " +
-                            FloatToStr(x) + " by " + FloatToStr(y) +
-                            " (XDIM, YDIM); an ESRI ASCII grid needs square cells");
+    const std::string what = "header file " + DescribeFile(headerPath);
+    if (!(x > 0) || !(y > 0)) {
+      throw ConversionError(what + " gives a cell size of " + FloatToStr(x > 0 ? y : x) +
+                            ", not above 0");
     }
-    placement = GridPlacement{h.UlxMap->Value - x / 2,
-                              h.UlyMap->Value + y / 2 - h.Rows->Value * y, x};
-  }
-  if (placement) {
-    if (!(placement->CellSize > 0)) {
-      throw ConversionError("header file " + DescribeFile(headerPath) + " gives a cell size of " +
-                            FloatToStr(placement->CellSize) + ", not above 0");
+    const double lines = h.Rows->Value;
+    // Keys of cell centres lie half a cell inside the grid's corners.
+    const double west = h.Corners ? h.West->Value : h.West->Value - x / 2;
+    double south = 0;
+    if (h.South) {
+      south = h.Corners ? h.South->Value : h.South->Value - y / 2;
+    } else {
+      const double north = h.Corners ? h.North->Value : h.North->Value + y / 2;
+      south = north - lines * y;
     }
-    d.Placement = Fact<GridPlacement>{*placement, kHeader, !h.XDim && !h.CellSize};
+    d.Placement = Fact<GridPlacement>{
+        SquareCells(d, given, west, south, x, y, what, "XDIM, YDIM or CELLSIZE"), kHeader,
+        !h.XDim && !h.YDim};
+    d.PlacementPath = headerPath;
   }
-  const std::string projectionPath = ChangeFileExt(d.Path, ".prj");
-  if (const auto projection = ReadSmallTextFile(projectionPath, "projection file")) {
-    d.CoordinateSystem = Fact<std::string>{*projection, FactSource::ProjectionFile};
-    d.ProjectionText = *projection;
-  }
+  TakeProjectionBeside(d);
 }
 
-// The coordinate system a map info names by its projection, zone and datum,
-// as an EPSG code; nothing for one it does not name plainly.
-std::optional<std::string> MapInfoCoordinateSystem(const EnviMapInfo& info) {
-  std::string projection = info.Projection;
-  std::string datum = info.Datum;
-  for (char& c : projection) c = AsciiLower(c);
-  for (char& c : datum) c = AsciiLower(c);
-  const bool wgs84 = datum == "wgs-84" || datum == "wgs84" || datum.empty();
-  const bool nad83 = datum == "north america 1983" || datum == "nad83";
-  const bool nad27 = datum == "north america 1927" || datum == "nad27";
-  if (projection == "utm" && info.UtmZone && info.North) {
-    const int zone = *info.UtmZone;
-    if (wgs84) return "EPSG:" + IntToStr((*info.North ? 32600 : 32700) + zone);
-    // The North American datums have northern zones only, 1 to 23.
-    if (*info.North && zone <= 23 && nad83) return "EPSG:" + IntToStr(26900 + zone);
-    if (*info.North && zone <= 22 && nad27) return "EPSG:" + IntToStr(26700 + zone);
-    return std::nullopt;
-  }
-  if (projection == "geographic lat/lon") {
-    if (wgs84) return std::string("EPSG:4326");
-    if (nad83) return std::string("EPSG:4269");
-    if (nad27) return std::string("EPSG:4267");
+// The geographic systems of the datums ENVI names, by EPSG code, as GDAL
+// reads them.
+struct EnviDatum {
+  const char* Name;  // lower case
+  int Code;
+  bool Prefix = false;  // any name that begins so ("European 1950 Mean")
+};
+constexpr EnviDatum kEnviDatums[] = {
+    {"wgs-84", 4326},
+    {"wgs84", 4326},
+    {"wgs-72", 4322},
+    {"wgs72", 4322},
+    {"north america 1983", 4269},
+    {"nad83", 4269},
+    {"nad-83", 4269},
+    {"north america 1927", 4267},
+    {"nad27", 4267},
+    {"nad-27", 4267},
+    {"european 1950", 4230, true},
+    {"ordnance survey of great britain '36", 4277},
+    {"sad-69/brazil", 4291},
+    {"geocentric datum of australia 1994", 4283},
+    {"australian geodetic 1984", 4203},
+    {"nouvelle triangulation francaise ign", 4275},
+};
+
+std::optional<int> EnviDatumCode(const std::string& lower) {
+  for (const EnviDatum& datum : kEnviDatums) {
+    const std::string_view name = datum.Name;
+    if (lower == name || (datum.Prefix && lower.substr(0, name.size()) == name)) return datum.Code;
   }
   return std::nullopt;
 }
 
+// What a map info names: its coordinate system (an EPSG code, or one PROJ
+// composes from a datum, a UTM zone and a unit), whether the datum was
+// assumed, and the factor that turns its numbers into the system's unit
+// (minutes and seconds of arc into degrees, as GDAL reads them); or why it
+// names none that a ".prj" can state.
+struct MapInfoSystem {
+  std::optional<std::string> Name;
+  bool DatumAssumed = false;
+  double Divisor = 1;
+  std::string Unknown;
+};
+
+MapInfoSystem MapInfoCoordinateSystem(const EnviMapInfo& info) {
+  MapInfoSystem system;
+  const std::string projection = LowerCase(info.Projection);
+  const std::string datum = LowerCase(info.Datum);
+  const std::string units = LowerCase(info.Units);
+  const bool utm = projection == "utm" && info.UtmZone && info.North;
+  const bool geographic = projection.substr(0, 14) == "geographic lat";
+  if (!utm && !geographic) {
+    system.Unknown = "map info projection \"" + info.Projection + "\" is not one a \".prj\" is made for";
+    return system;
+  }
+  // Without a datum the system is read as WGS 84 (GDAL takes NAD27 for UTM).
+  int geodetic = 4326;
+  if (datum.empty()) {
+    system.DatumAssumed = true;
+  } else if (const auto code = EnviDatumCode(datum)) {
+    geodetic = *code;
+  } else {
+    system.Unknown = "map info datum \"" + info.Datum + "\" is not one PROJ is known to name";
+    return system;
+  }
+  if (geographic) {
+    if (units.empty() || units == "degrees") {
+    } else if (units == "minutes") {
+      system.Divisor = 60;
+    } else if (units == "seconds") {
+      system.Divisor = 3600;
+    } else {
+      system.Unknown = "map info units \"" + info.Units + "\" are no unit of degrees";
+      return system;
+    }
+    system.Name = "EPSG:" + IntToStr(geodetic);
+    return system;
+  }
+  // EPSG's Cartesian systems (easting, northing) in each unit ENVI names
+  // that one exists for.
+  int cartesian = 0;
+  if (units.empty() || units == "meters") cartesian = 4400;
+  else if (units == "feet") cartesian = 4495;
+  else if (units == "km") cartesian = 4406;
+  if (cartesian == 0) {
+    system.Unknown = "map info units \"" + info.Units + "\" have no EPSG coordinate system";
+    return system;
+  }
+  const int zone = *info.UtmZone;
+  const bool north = *info.North;
+  if (cartesian == 4400) {
+    if (geodetic == 4326) {
+      system.Name = "EPSG:" + IntToStr((north ? 32600 : 32700) + zone);
+      return system;
+    }
+    // The North American datums have northern zones only, 1 to 23.
+    if (north && zone <= 23 && geodetic == 4269) {
+      system.Name = "EPSG:" + IntToStr(26900 + zone);
+      return system;
+    }
+    if (north && zone <= 22 && geodetic == 4267) {
+      system.Name = "EPSG:" + IntToStr(26700 + zone);
+      return system;
+    }
+  }
+  // The datum's geographic system, projected by EPSG's UTM zone (16001-16060
+  // north, 16101-16160 south) onto the unit's Cartesian system.
+  system.Name = "urn:ogc:def:crs,crs:EPSG::" + IntToStr(geodetic) + ",cs:EPSG::" +
+                IntToStr(cartesian) + ",coordinateOperation:EPSG::" +
+                IntToStr((north ? 16000 : 16100) + zone);
+  return system;
+}
+
 // What an ENVI header beside the raw file says of it: NAME.EXT.hdr, else
 // NAME.hdr, when its first line is "ENVI".
-void DescribeEnviHeader(RawDescription& d) {
+void DescribeEnviHeader(RawDescription& d, const RawFileRequest& given) {
   std::string headerPath;
   std::optional<std::string> text;
-  for (const std::string& candidate : {d.Path + ".hdr", ChangeFileExt(d.Path, ".hdr")}) {
+  for (const std::string& name : {d.Path + ".hdr", ChangeFileExt(d.Path, ".hdr")}) {
+    const std::string candidate = FindSideFile(name);
     if (candidate == d.Path) continue;
     text = ReadSmallTextFile(candidate, "header file");
     if (text && IsEnviHeader(*text)) {
@@ -256,6 +404,7 @@ void DescribeEnviHeader(RawDescription& d) {
   d.Kind = "ENVI raster with header file";
   d.FrameDescribed = true;
   d.HeaderPath = headerPath;
+  d.ReadPaths.push_back(headerPath);
   d.Frame = Fact<FrameSize>{FrameSize{h.Lines->Value, h.Samples->Value}, kHeader};
   d.Type = Fact<SampleType>{h.Type->Value, kHeader};
   // Without a byte order GDAL reads the samples as little-endian.
@@ -273,29 +422,42 @@ void DescribeEnviHeader(RawDescription& d) {
                             kHeader};
   }
   d.Unit = Fact<LengthUnit>{LengthUnit::Metre, kHeader, true};
+  MapInfoSystem named;
   if (h.MapInfo) {
     const EnviMapInfo& info = h.MapInfo->Value;
-    if (info.XSize != info.YSize) {
-      throw ConversionError(InHeader(headerPath, h.MapInfo->Line, "map info") + " gives cells of " +
-                            FloatToStr(info.XSize) + " by " + FloatToStr(info.YSize) +
-                            "; an ESRI ASCII grid needs square cells");
-    }
+    named = MapInfoCoordinateSystem(info);
     // The reference pixel counts from 1 at the upper-left corner of the first cell.
     const double west = info.Easting - (info.ReferenceX - 1) * info.XSize;
     const double north = info.Northing + (info.ReferenceY - 1) * info.YSize;
-    d.Placement = Fact<GridPlacement>{
-        GridPlacement{west, north - h.Lines->Value * info.YSize, info.XSize}, kHeader};
+    GridPlacement placement =
+        SquareCells(d, given, west, north - h.Lines->Value * info.YSize, info.XSize, info.YSize,
+                    InHeader(headerPath, h.MapInfo->Line, "map info"), "pixel size x and y");
+    if (named.Divisor != 1) {
+      placement.XllCorner /= named.Divisor;
+      placement.YllCorner /= named.Divisor;
+      placement.CellSize /= named.Divisor;
+    }
+    d.Placement = Fact<GridPlacement>{placement, kHeader};
+    d.PlacementPath = headerPath;
   }
-  const std::string projectionPath = ChangeFileExt(d.Path, ".prj");
+  // The header's own system wins; a ".prj" beside is weighed against it.
   if (h.CoordinateSystemString) {
     d.CoordinateSystem = Fact<std::string>{h.CoordinateSystemString->Value, kHeader};
     d.ProjectionText = h.CoordinateSystemString->Value;
-  } else if (const auto projection = ReadSmallTextFile(projectionPath, "projection file")) {
+  } else if (named.Name) {
+    // Its ".prj" text is made where coordinate systems are known.
+    d.CoordinateSystem = Fact<std::string>{*named.Name, kHeader, named.DatumAssumed};
+  }
+  std::string projectionPath;
+  const auto projection = ReadProjectionBeside(d, projectionPath);
+  if (projection && d.CoordinateSystem) {
+    d.ProjectionBesidePath = projectionPath;
+    d.ProjectionBesideText = *projection;
+  } else if (projection) {
     d.CoordinateSystem = Fact<std::string>{*projection, FactSource::ProjectionFile};
     d.ProjectionText = *projection;
-  } else if (const auto named = h.MapInfo ? MapInfoCoordinateSystem(h.MapInfo->Value) : std::nullopt) {
-    // Its ".prj" text is made where coordinate systems are known.
-    d.CoordinateSystem = Fact<std::string>{*named, kHeader};
+  } else if (!named.Unknown.empty()) {
+    d.CoordinateSystemUnknown = named.Unknown;
   }
 }
 
@@ -304,17 +466,17 @@ void DescribeEnviHeader(RawDescription& d) {
 void DescribeWorldFile(RawDescription& d) {
   if (d.Placement) return;
   for (const std::string& name : WorldFileNames(d.Path)) {
-    const auto text = ReadSmallTextFile(name, "world file");
+    const std::string found = FindSideFile(name);
+    if (found == d.Path) continue;
+    const auto text = ReadSmallTextFile(found, "world file");
     if (!text) continue;
-    d.World = ParseWorldFile(*text, name);
+    d.World = ParseWorldFile(*text, found);
+    d.ReadPaths.push_back(found);
     if (d.Kind.empty()) d.Kind = "raw file with world file";
     break;
   }
   if (!d.World || d.CoordinateSystem) return;
-  if (const auto projection = ReadSmallTextFile(ChangeFileExt(d.Path, ".prj"), "projection file")) {
-    d.CoordinateSystem = Fact<std::string>{*projection, FactSource::ProjectionFile};
-    d.ProjectionText = *projection;
-  }
+  TakeProjectionBeside(d);
 }
 
 }  // namespace
@@ -327,8 +489,10 @@ RawDescription DescribeRawFile(const std::string& path, const RawFileRequest& gi
   const bool stream = NamesOpenStream(path);
   if (!stream && given.SelfDescription) {
     DescribeSrtmTile(d);
-    if (d.Kind.empty()) DescribeEnviHeader(d);
-    if (d.Kind.empty()) DescribeEsriHeader(d);
+    // The frame first: non-square cells' warnings tell how far edges move.
+    if (given.Frame) d.Frame = Fact<FrameSize>{*given.Frame, given.Speaker};
+    if (d.Kind.empty()) DescribeEnviHeader(d, given);
+    if (d.Kind.empty()) DescribeEsriHeader(d, given);
     DescribeWorldFile(d);
   }
   // The user's word wins over what the file tells of itself.
@@ -336,22 +500,14 @@ RawDescription DescribeRawFile(const std::string& path, const RawFileRequest& gi
     using T = typename std::decay_t<decltype(value)>::value_type;
     return Fact<T>{*value, given.Speaker};
   };
+  // A header or tile that gives the frame makes a frame-size file beside
+  // irrelevant: a ".txt" of the same name may be anything.
   if (given.Frame) {
     d.Frame = said(given.Frame);
-  } else if (d.Frame && d.Frame->Source == FactSource::HeaderFile && given.FrameFromFile) {
-    // Two descriptions of one file must agree.
-    const auto kept = ReadFrameSize(d.FrameSizePath, FrameSizeFileAbsence::OnAnyOpenFailure);
-    const FrameSize header = d.Frame->Value;
-    if (kept && (kept->Lines != header.Lines || kept->Columns != header.Columns)) {
-      throw ConversionError("header file " + DescribeFile(d.HeaderPath) + " gives " +
-                            IntToStr(header.Lines) + " lines of " + IntToStr(header.Columns) +
-                            " columns, but frame-size file " + DescribeFile(d.FrameSizePath) +
-                            " gives " + IntToStr(kept->Lines) + " lines of " +
-                            IntToStr(kept->Columns) + "; remove the wrong one");
-    }
   } else if (!d.Frame && given.FrameFromFile && !stream) {
     if (const auto frame = ReadFrameSize(d.FrameSizePath, absence)) {
       d.Frame = Fact<FrameSize>{*frame, FactSource::FrameSizeFile};
+      d.ReadPaths.push_back(d.FrameSizePath);
     }
   }
   if (given.Type) {
@@ -379,9 +535,12 @@ RawDescription DescribeRawFile(const std::string& path, const RawFileRequest& gi
   if (d.World && d.Frame) {
     const WorldFile& w = *d.World;
     d.Placement = Fact<GridPlacement>{
-        GridPlacement{w.UpperLeftX - w.CellSize / 2,
-                      w.UpperLeftY + w.CellSize / 2 - d.Frame->Value.Lines * w.CellSize, w.CellSize},
+        SquareCells(d, given, w.UpperLeftX - w.CellSize / 2,
+                    w.UpperLeftY + w.CellHeight / 2 - d.Frame->Value.Lines * w.CellHeight,
+                    w.CellSize, w.CellHeight, "world file " + DescribeFile(w.Path),
+                    "lines 1 and 4"),
         FactSource::WorldFile};
+    d.PlacementPath = w.Path;
   }
   return d;
 }

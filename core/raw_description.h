@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "conversion_parameters.h"
 #include "frame_size_file.h"
@@ -58,6 +59,9 @@ struct RawFileRequest {
   std::optional<std::uint64_t> Skip;
   std::optional<double> NoData;  // the sample value that means no data
   std::optional<std::int32_t> Band;  // of several, from 0
+  // The cell size the user gives: it wins over cells a file gives that are
+  // not square, with a warning of how far the far edge moves.
+  std::optional<double> CellSize;
   // Whether what a file tells of itself (a tile's name and size) counts.
   // The desktop program reads every file as a bare raw file so far.
   bool SelfDescription = true;
@@ -79,6 +83,14 @@ struct RawDescription {
   bool FrameDescribed = false;
   std::string FrameSizePath;  // FrameSizeFileName(Path)
   std::string HeaderPath;     // the header file read, if any
+  // Every file read beside the raw file (header, world file, ".prj",
+  // frame-size file): inputs, which no output may replace.
+  std::vector<std::string> ReadPaths;
+  // The file that placed the grid (header or world file), for messages.
+  std::string PlacementPath;
+  // What the user should know of the reading (cells made square by the
+  // user's cell size), each a sentence beginning "warning: ".
+  std::vector<std::string> Warnings;
   std::optional<Fact<FrameSize>> Frame;   // none: ask, or give up
   std::optional<Fact<SampleType>> Type;   // none: ask, or give up
   Fact<ByteOrder> Order{ByteOrder::Little};
@@ -97,6 +109,13 @@ struct RawDescription {
   // where coordinate systems are known.
   std::optional<Fact<std::string>> CoordinateSystem;
   std::string ProjectionText;
+  // A ".prj" beside the raw file when the header names the system too: the
+  // two are weighed where coordinate systems are known (ProjectionToWrite).
+  std::string ProjectionBesidePath;
+  std::string ProjectionBesideText;
+  // Why a system the file names cannot be written (a datum PROJ does not
+  // know, units no ".prj" states); the grid goes without a ".prj".
+  std::string CoordinateSystemUnknown;
   std::optional<Fact<LengthUnit>> Unit;               // of the samples
 
   // Several bands, and the user has not said which to read.
@@ -110,12 +129,16 @@ struct RawDescription {
 };
 
 // Resolves the description of the raw file `path` from `given` and what lies
-// beside it. A frame-size file counts as absent as `absence` says (the
-// desktop program asks for the frame when one cannot be opened; the command
-// line names the reason unless it is missing); one that is there but does
-// not begin with two counts is an error, and so is a file whose name makes
-// it an SRTM tile but whose size fits no tile, and a band the file lacks. Streams (standard input,
-// "/dev/fd/N") have nothing beside them.
+// beside it, side files found in any letter case. A frame-size file counts
+// as absent as `absence` says (the desktop program asks for the frame when
+// one cannot be opened; the command line names the reason unless it is
+// missing); one that is there but does not begin with two counts is an
+// error, unless a header or tile gives the frame, which makes it
+// irrelevant. So is a file whose name makes it an SRTM tile but whose size
+// or degrees fit no tile, a side file that cannot be read, cells that are
+// not square (within 1e-9 of a cell) unless the user gives the cell size,
+// and a band the file lacks. Streams (standard input, "/dev/fd/N") have
+// nothing beside them.
 RawDescription DescribeRawFile(const std::string& path, const RawFileRequest& given,
                                FrameSizeFileAbsence absence);
 

@@ -1,5 +1,8 @@
 #include "small_text_file.h"
 
+#include <cerrno>
+#include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,23 +14,103 @@
 
 namespace tarnelo {
 
+namespace {
+
+namespace fs = std::filesystem;
+
+// What stands at a name that is no regular file, as a message says it.
+std::string WhatItIs(fs::file_type type) {
+  switch (type) {
+    case fs::file_type::directory: return "a folder";
+    case fs::file_type::fifo: return "a FIFO (named pipe)";
+    case fs::file_type::block:
+    case fs::file_type::character: return "a device";
+    case fs::file_type::socket: return "a socket";
+    default: return "not a regular file";
+  }
+}
+
+bool Exists(const std::string& name) {
+  std::error_code error;
+  return fs::symlink_status(PathFromUtf8(name), error).type() != fs::file_type::not_found &&
+         !error;
+}
+
+}  // namespace
+
 std::optional<std::string> ReadSmallTextFile(const std::string& path, const char* role) {
   std::error_code error;
-  const std::filesystem::path name = PathFromUtf8(path);
-  if (!std::filesystem::is_regular_file(name, error)) return std::nullopt;
-  constexpr std::uintmax_t kLargest = 1 << 20;
-  const std::uintmax_t size = std::filesystem::file_size(name, error);
-  if (error) return std::nullopt;
-  if (size > kLargest) {
-    throw ConversionError(std::string(role) + " " + DescribeFile(path) + " holds " +
-                          CountText(size, "byte") + ", more than a " + role + " can; is it one?");
+  const fs::path name = PathFromUtf8(path);
+  const std::string named = std::string(role) + " " + DescribeFile(path);
+  const fs::file_status link = fs::symlink_status(name, error);
+  if (link.type() == fs::file_type::not_found) return std::nullopt;
+  if (error) throw ConversionError("cannot look at " + named + ": " + error.message());
+  const fs::file_status target = fs::status(name, error);
+  if (target.type() == fs::file_type::not_found) {
+    throw ConversionError(named + " is a link that leads to no file");
   }
-  std::ifstream in(name, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.eof() && in.fail()) {
-    throw ConversionError("cannot read " + std::string(role) + " " + DescribeFile(path));
+  if (error) throw ConversionError("cannot follow " + named + ": " + error.message());
+  if (target.type() != fs::file_type::regular) {
+    throw ConversionError(named + " is " + WhatItIs(target.type()) + ", not a text file");
+  }
+  constexpr std::uintmax_t kLargest = 1 << 20;
+  const std::uintmax_t size = fs::file_size(name, error);
+  if (error) throw ConversionError("cannot read " + named + ": " + error.message());
+  if (size > kLargest) {
+    throw ConversionError(named + " holds " + CountText(size, "byte") + ", more than a " + role +
+                          " can; is it one?");
+  }
+  // The library reports a failed read by throwing from inside the stream
+  // buffer, whatever the stream's exception mask.
+  std::string text;
+  errno = 0;
+  try {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) throw ConversionError("");
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.eof() && in.fail()) throw ConversionError("");
+  } catch (const std::exception&) {
+    const int code = errno;
+    throw ConversionError("cannot read " + named +
+                          (code != 0 ? std::string(": ") + std::strerror(code) : std::string()));
   }
   return text;
+}
+
+std::string FindSideFile(const std::string& name) {
+  if (Exists(name)) return name;
+  const std::size_t slash = name.find_last_of("/\\");
+  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot < start) dot = name.size();
+  const auto cased = [&name](std::size_t from, bool upper) {
+    std::string variant = name;
+    for (std::size_t i = from; i < variant.size(); ++i) {
+      const char c = variant[i];
+      if (upper && c >= 'a' && c <= 'z') variant[i] = static_cast<char>(c - 'a' + 'A');
+      if (!upper) variant[i] = AsciiLower(c);
+    }
+    return variant;
+  };
+  for (const std::string& variant :
+       {cased(start, true), cased(start, false), cased(dot, true), cased(dot, false)}) {
+    if (variant != name && Exists(variant)) return variant;
+  }
+  return name;
+}
+
+std::string WithNewlineEnds(std::string_view text) {
+  std::string unified;
+  unified.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      unified += text[i];
+    } else {
+      unified += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+  }
+  return unified;
 }
 
 }  // namespace tarnelo

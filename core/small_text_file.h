@@ -4,13 +4,25 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tarnelo {
 
-// The file at `path`, whole; nothing when it is no regular file. One larger
-// than 1 MiB (far more than any such file holds) is refused unread, with a
-// ConversionError naming it as its `role` ("header file"); so is one that
-// cannot be read.
+// The file at `path`, whole; nothing when nothing is there. Anything else
+// that is no regular file (a folder, a FIFO, a device, a link that leads
+// nowhere or in a loop) is refused with a ConversionError naming it as its
+// `role` ("header file") and what it is; so is one larger than 1 MiB (far
+// more than any such file holds), unread, and one that fails to read.
 std::optional<std::string> ReadSmallTextFile(const std::string& path, const char* role);
+
+// The name under which a file beside a raster is found: `name` itself, else
+// the same name all in upper or all in lower case, else with only its
+// extension so (as GIS software finds "DEM.HDR" for "DEM.BIL", "dem.BLW" for
+// "dem.bil"); `name` when none of them is there.
+std::string FindSideFile(const std::string& name);
+
+// `text` with every line end as "\n": "\r\n" (Windows) and a lone "\r" (old
+// Mac programs) end a line as "\n" does.
+std::string WithNewlineEnds(std::string_view text);
 
 }  // namespace tarnelo

@@ -36,13 +36,16 @@ std::optional<SrtmTileName> ParseSrtmTileName(std::string_view path) {
   SrtmTileName tile;
   tile.Latitude = Digits(name.substr(1, 2)) * (ns == 's' ? -1 : 1);
   tile.Longitude = Digits(name.substr(4, 3)) * (ew == 'w' ? -1 : 1);
-  if (tile.Latitude < -90 || tile.Latitude > 89 || tile.Longitude < -180 || tile.Longitude > 179) {
-    return std::nullopt;
-  }
   return tile;
 }
 
 SrtmTile SrtmTileOfSize(const std::string& path, const SrtmTileName& name, std::uint64_t bytes) {
+  // A tile is named by its south-west degree, which lies inside the earth's.
+  if (name.Latitude < -90 || name.Latitude > 89 || name.Longitude < -180 || name.Longitude > 179) {
+    throw ConversionError("SRTM tile " + DescribeFile(path) + " is named for latitude " +
+                          IntToStr(name.Latitude) + ", longitude " + IntToStr(name.Longitude) +
+                          ", beyond the tiles' range (S90 to N89, W180 to E179)");
+  }
   for (const std::int32_t side : kSides) {
     if (bytes != SquareBytes(side, side)) continue;
     SrtmTile tile;

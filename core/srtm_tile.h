@@ -17,7 +17,8 @@ struct SrtmTileName {
 };
 
 // The named degrees of a file name (the last part of a path) of the form
-// [NS]dd[EW]ddd*.hgt in any case; nothing for any other name.
+// [NS]dd[EW]ddd*.hgt in any case, as written, even beyond the tiles' range
+// (N90, E180), which SrtmTileOfSize refuses; nothing for any other name.
 std::optional<SrtmTileName> ParseSrtmTileName(std::string_view path);
 
 struct SrtmTile {
@@ -28,7 +29,8 @@ struct SrtmTile {
 };
 
 // The tile that `bytes` of samples make under `name`. Other sizes raise
-// ConversionError naming `path` and the sizes a tile can have.
+// ConversionError naming `path` and the sizes a tile can have; so do degrees
+// beyond S90 to N89 and W180 to E179.
 SrtmTile SrtmTileOfSize(const std::string& path, const SrtmTileName& name, std::uint64_t bytes);
 
 // The coordinate system of every tile, and its ESRI WKT: known without PROJ.

@@ -5,20 +5,22 @@
 #include "errors.h"
 #include "frame_size_file.h"
 #include "number_text.h"
+#include "small_text_file.h"
 
 namespace tarnelo {
 
 std::vector<std::string> WorldFileNames(const std::string& rasterPath) {
-  std::vector<std::string> names = {ChangeFileExt(rasterPath, ".wld")};
-  const std::string withWld = names.front();
+  std::vector<std::string> names;
   const std::size_t slash = rasterPath.find_last_of("/\\");
   const std::size_t dot = rasterPath.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return names;
-  const std::string extension = rasterPath.substr(dot + 1);
-  if (extension.size() >= 2) {
-    names.push_back(rasterPath.substr(0, dot + 1) + extension.front() + extension.back() + "w");
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+    const std::string extension = rasterPath.substr(dot + 1);
+    if (extension.size() >= 2) {
+      names.push_back(rasterPath.substr(0, dot + 1) + extension.front() + extension.back() + "w");
+    }
+    if (!extension.empty()) names.push_back(rasterPath + "w");
   }
-  if (!extension.empty()) names.push_back(rasterPath + "w");
+  names.push_back(ChangeFileExt(rasterPath, ".wld"));
   // A raster named NAME.wld has no world file of its own name.
   std::erase(names, rasterPath);
   return names;
@@ -33,7 +35,9 @@ namespace {
 
 }  // namespace
 
-WorldFile ParseWorldFile(std::string_view text, const std::string& path) {
+WorldFile ParseWorldFile(std::string_view original, const std::string& path) {
+  const std::string lines = WithNewlineEnds(original);
+  std::string_view text = lines;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   double terms[6] = {};
   int line = 0;
@@ -71,12 +75,7 @@ WorldFile ParseWorldFile(std::string_view text, const std::string& path) {
     Refuse(path, 4, "the step between lines " + FloatToStr(yStep) +
                         " is not below 0: an ESRI ASCII grid's lines run from north to south");
   }
-  if (xStep != -yStep) {
-    throw ConversionError("world file " + DescribeFile(path) + " gives cells of " +
-                          FloatToStr(xStep) + " by " + FloatToStr(-yStep) +
-                          " (lines 1 and 4); an ESRI ASCII grid needs square cells");
-  }
-  return WorldFile{path, xStep, terms[4], terms[5]};
+  return WorldFile{path, xStep, -yStep, terms[4], terms[5]};
 }
 
 }  // namespace tarnelo

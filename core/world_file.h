@@ -13,19 +13,21 @@ namespace tarnelo {
 
 struct WorldFile {
   std::string Path;
-  double CellSize = 0;     // square, above 0
+  double CellSize = 0;     // the cells' width, above 0
+  double CellHeight = 0;   // and height, above 0: whether they are square is the reader's to judge
   double UpperLeftX = 0;   // centre of the upper-left cell
   double UpperLeftY = 0;
 };
 
-// The names a world file of `rasterPath` may have, in the order they are
-// tried: NAME.wld, then the extension's first and last letters with "w"
-// (".bil" gives ".blw"), then the extension with "w" (".bilw").
+// The names a world file of `rasterPath` may have, in the order GDAL tries
+// them: the extension's first and last letters with "w" (".bil" gives
+// ".blw"), then the extension with "w" (".bilw"), then NAME.wld.
 std::vector<std::string> WorldFileNames(const std::string& rasterPath);
 
-// Reads a world file's text, blank lines passed over. Fewer than six numbers, a line that is not a
-// number, rotation terms other than 0, cells that are not square or a grid
-// whose lines run north raise ConversionError naming `path` and the line.
+// Reads a world file's text, blank lines passed over, any line ends.
+// Fewer than six numbers, a line that is not a number, rotation terms other
+// than 0 or a grid whose lines run north raise ConversionError naming `path`
+// and the line.
 WorldFile ParseWorldFile(std::string_view text, const std::string& path);
 
 }  // namespace tarnelo

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "envi_header.h"
 #include "errors.h"
@@ -198,7 +199,7 @@ TEST(EnviHeaders, BadHeadersAreRefusedInOneLineNamingTheLineAndKey) {
       {"Hemisphere", Header("map info = {UTM, 1, 1, 0, 0, 30, 30, 13, N}\n"),
        "line 5: map info UTM hemisphere \"N\" is not North or South"},
       {"ValueWithLineBreaksAndControlsShownOnOneLine", Header("interleave = {b\r\ns\x01q}\n"),
-       "line 5: interleave \"b??s?q\" is not bsq, bil or bip"},
+       "line 5: interleave \"b?s?q\" is not bsq, bil or bip"},
       {"LongValueCut", Header("samples = " + std::string(60, '7') + "x\n"),
        "line 5: samples \"" + std::string(40, '7') + "...\" is not a whole number"},
   };
@@ -224,6 +225,7 @@ TEST(EnviHeaderDescriptions, PlaceTheGridAndNameItsSystem) {
     const char* entries;
     double xll, yll, cell;
     const char* system;  // null: none
+    const char* unknown = "";  // why none is written
   } cases[] = {
       {"UtmFromTheFirstCellsCorner", "map info = {UTM, 1, 1, 500000, 4000000, 30, 30, 33, North, WGS-84}\n",
        500000, 3999910, 30, "EPSG:32633"},
@@ -234,7 +236,25 @@ TEST(EnviHeaderDescriptions, PlaceTheGridAndNameItsSystem) {
        499980, 3999980, 10, "EPSG:26910"},
       {"Geographic", "map info = {Geographic Lat/Lon, 1, 1, -72, -32, 0.25, 0.25, WGS-84}\n", -72, -32.75,
        0.25, "EPSG:4326"},
-      {"UnknownDatum", "map info = {UTM, 1, 1, 0, 90, 30, 30, 33, North, Potsdam}\n", 0, 0, 30, nullptr},
+      {"UnknownDatum", "map info = {UTM, 1, 1, 0, 90, 30, 30, 33, North, Potsdam}\n", 0, 0, 30, nullptr,
+       "map info datum \"Potsdam\" is not one PROJ is known to name"},
+      // Datums beyond the three with codes of their own: PROJ composes the
+      // zone on the datum's geographic system.
+      {"UtmOnEuropean1950", "map info = {UTM, 1, 1, 0, 90, 30, 30, 32, North, European 1950}\n", 0, 0,
+       30, "urn:ogc:def:crs,crs:EPSG::4230,cs:EPSG::4400,coordinateOperation:EPSG::16032"},
+      {"GeographicOnWgs72", "map info = {Geographic Lat/Lon, 1, 1, 10, 3, 1, 1, WGS-72}\n", 10, 0, 1,
+       "EPSG:4322"},
+      // Units: a ".prj" in the file's linear unit; arc minutes and seconds
+      // read as degrees, as GDAL reads them.
+      {"UtmInFeet", "map info = {UTM, 1, 1, 0, 90, 30, 30, 33, North, WGS-84, units=Feet}\n", 0, 0, 30,
+       "urn:ogc:def:crs,crs:EPSG::4326,cs:EPSG::4495,coordinateOperation:EPSG::16033"},
+      {"UtmInKilometres", "map info = {UTM, 1, 1, 0, 1.5, 0.5, 0.5, 33, South, units=Km}\n", 0, 0,
+       0.5, "urn:ogc:def:crs,crs:EPSG::4326,cs:EPSG::4406,coordinateOperation:EPSG::16133"},
+      {"GeographicInSeconds",
+       "map info = {Geographic Lat/Lon, 1, 1, 36000, 18090, 30, 30, WGS-84, units=Seconds}\n", 10,
+       5, 30.0 / 3600, "EPSG:4326"},
+      {"UtmInYards", "map info = {UTM, 1, 1, 0, 90, 30, 30, 33, North, WGS-84, units=Yards}\n", 0, 0,
+       30, nullptr, "map info units \"Yards\" have no EPSG coordinate system"},
       {"StringPreferred",
        "map info = {UTM, 1, 1, 0, 90, 30, 30, 33, North, WGS-84}\ncoordinate system string = "
        "{PROJCS[\"mine\"]}\n",
@@ -251,11 +271,52 @@ TEST(EnviHeaderDescriptions, PlaceTheGridAndNameItsSystem) {
     EXPECT_EQ(d.Placement->Value.YllCorner, c.yll);
     EXPECT_EQ(d.Placement->Value.CellSize, c.cell);
     ASSERT_EQ(d.CoordinateSystem.has_value(), c.system != nullptr);
+    EXPECT_EQ(d.CoordinateSystemUnknown, c.unknown);
     if (!c.system) continue;
     EXPECT_EQ(d.CoordinateSystem->Value, c.system);
     // A system named by its code alone has its text made elsewhere.
-    EXPECT_EQ(d.ProjectionText, c.system[0] == 'E' ? std::string() : std::string(c.system));
+    EXPECT_EQ(d.ProjectionText, c.system[0] == 'E' || c.system[0] == 'u' ? std::string()
+                                                                         : std::string(c.system));
   }
+}
+
+// A datum left out is taken as WGS 84, and said to be assumed.
+TEST(EnviHeaderDescriptions, AMissingDatumIsAssumed) {
+  testing::TempDir dir;
+  testing::WriteBytes(dir.File("dem.img"), std::string(24, '\0'));
+  testing::WriteBytes(dir.File("dem.hdr"),
+                      Header("map info = {UTM, 1, 1, 0, 90, 30, 30, 33, North}\n"));
+  const RawDescription d =
+      DescribeRawFile(dir.File("dem.img"), {}, FrameSizeFileAbsence::OnlyWhenMissing);
+  ASSERT_TRUE(d.CoordinateSystem);
+  EXPECT_EQ(d.CoordinateSystem->Value, "EPSG:32633");
+  EXPECT_TRUE(d.CoordinateSystem->Assumed);
+}
+
+// The header's system wins over a ".prj" beside, which is kept for the
+// comparison that decides what is written.
+TEST(EnviHeaderDescriptions, AProjectionFileBesideIsWeighedNotTaken) {
+  testing::TempDir dir;
+  testing::WriteBytes(dir.File("dem.img"), std::string(24, '\0'));
+  testing::WriteBytes(dir.File("dem.hdr"),
+                      Header("map info = {UTM, 1, 1, 0, 90, 30, 30, 33, North, WGS-84}\n"));
+  testing::WriteBytes(dir.File("dem.prj"), "PROJCS[\"stale\"]");
+  RawDescription d =
+      DescribeRawFile(dir.File("dem.img"), {}, FrameSizeFileAbsence::OnlyWhenMissing);
+  ASSERT_TRUE(d.CoordinateSystem);
+  EXPECT_EQ(d.CoordinateSystem->Value, "EPSG:32633");
+  EXPECT_EQ(d.CoordinateSystem->Source, FactSource::HeaderFile);
+  EXPECT_EQ(d.ProjectionBesidePath, dir.File("dem.prj"));
+  EXPECT_EQ(d.ProjectionBesideText, "PROJCS[\"stale\"]");
+  EXPECT_EQ(d.ReadPaths, std::vector<std::string>({dir.File("dem.hdr"), dir.File("dem.prj")}));
+
+  // Without a system in the header, the ".prj" beside names it.
+  testing::WriteBytes(dir.File("dem.hdr"),
+                      Header("map info = {UTM, 1, 1, 0, 90, 30, 30, 33, North, Potsdam}\n"));
+  d = DescribeRawFile(dir.File("dem.img"), {}, FrameSizeFileAbsence::OnlyWhenMissing);
+  ASSERT_TRUE(d.CoordinateSystem);
+  EXPECT_EQ(d.CoordinateSystem->Source, FactSource::ProjectionFile);
+  EXPECT_TRUE(d.ProjectionBesidePath.empty());
 }
 
 TEST(EnviHeaderDescriptions, TheNameWithItsExtensionComesFirstAndFactsAreItsOwn) {
@@ -287,7 +348,8 @@ TEST(EnviHeaderDescriptions, WhatCannotBeReadIsRefused) {
     const char* message;
   } cases[] = {
       {"map info = {UTM, 1, 1, 0, 0, 30, 20, 33, North}\n",
-       "line 5: map info gives cells of 30 by 20; an ESRI ASCII grid needs square cells"},
+       "line 5: map info gives cells of 30 by 20 (pixel size x and y); an ESRI ASCII grid needs "
+       "square cells"},
       {"data ignore value = 40000\n", "line 5: data ignore value 40000 cannot be a sample of type i16"},
       {"map info = {UTM, 1, 1, 0, 0, 30, 30, 33, North, rotation=45}\n", "line 5: map info gives a rotation"},
   };

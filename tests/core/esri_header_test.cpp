@@ -1,7 +1,9 @@
 // ESRI header files, both forms, and the one-line refusals of bad ones.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "errors.h"
 #include "esri_header.h"
@@ -20,8 +22,8 @@ TEST(EsriHeaders, BandInterleavedFormInAnyCase) {
       "PROJECTION GEOGRAPHIC\r\nSOMETHING else entirely\r\n",
       "dem.hdr");
   ASSERT_TRUE(h.Rows && h.Columns && h.Bands && h.Bits && h.Pixels && h.Order && h.Layout &&
-              h.SkipBytes && h.BandRowBytes && h.TotalRowBytes && h.BandGapBytes && h.UlxMap &&
-              h.UlyMap && h.XDim && h.YDim && h.NoData);
+              h.SkipBytes && h.BandRowBytes && h.TotalRowBytes && h.BandGapBytes && h.West &&
+              h.North && h.XDim && h.YDim && h.NoData);
   EXPECT_EQ(h.Rows->Value, 1201);
   EXPECT_EQ(h.Rows->Line, 1);
   EXPECT_EQ(h.Columns->Value, 2401);
@@ -35,11 +37,11 @@ TEST(EsriHeaders, BandInterleavedFormInAnyCase) {
   EXPECT_EQ(h.BandRowBytes->Value, 4802u);
   EXPECT_EQ(h.TotalRowBytes->Value, 14406u);
   EXPECT_EQ(h.BandGapBytes->Value, 0u);
-  EXPECT_EQ(h.UlxMap->Value, -71.99958333333333);
-  EXPECT_EQ(h.UlyMap->Value, -32.00041666666667);
+  EXPECT_EQ(h.West->Value, -71.99958333333333);
+  EXPECT_EQ(h.North->Value, -32.00041666666667);
   EXPECT_EQ(h.XDim->Value, 0.000833333333333333);
   EXPECT_EQ(h.NoData->Value, -9999);
-  EXPECT_FALSE(h.CellSize || h.XllCorner || h.YllCenter);
+  EXPECT_FALSE(h.South || h.Corners);
 }
 
 TEST(EsriHeaders, GridFloatForm) {
@@ -48,14 +50,35 @@ TEST(EsriHeaders, GridFloatForm) {
       "yllcenter     36.999833333333\ncellsize      0.00027777777777778\n"
       "NODATA_value  -9999\nbyteorder     LSBFIRST\n",
       "dem.hdr");
-  ASSERT_TRUE(h.XllCorner && h.YllCenter && h.CellSize && h.NoData && h.Order);
+  ASSERT_TRUE(h.West && h.South && h.XDim && h.YDim && h.NoData && h.Order);
   EXPECT_EQ(h.Columns->Value, 3601);
-  EXPECT_EQ(h.XllCorner->Value, -106.00016666667);
-  EXPECT_EQ(h.YllCenter->Value, 36.999833333333);
-  EXPECT_EQ(h.CellSize->Value, 0.00027777777777778);
+  EXPECT_EQ(h.West->Value, -106.00016666667);
+  EXPECT_EQ(h.South->Value, 36.999833333333);
+  EXPECT_EQ(h.XDim->Value, 0.00027777777777778);
+  EXPECT_EQ(h.YDim->Value, 0.00027777777777778);
+  EXPECT_TRUE(h.Corners);  // xllcorner makes every side a corner, as GDAL reads it
   EXPECT_EQ(h.NoData->Value, -9999);
   EXPECT_EQ(h.Order->Value, ByteOrder::Little);
-  EXPECT_FALSE(h.XllCenter || h.YllCorner || h.Bits);
+  EXPECT_FALSE(h.North || h.Bits);
+}
+
+// Old Mac programs end lines with a lone CR; GDAL's reader takes them, and
+// so does a "nan" no-data value, which GDAL writes for float rasters.
+TEST(EsriHeaders, LoneCarriageReturnsEndLinesAndNanDeclaresNoVoid) {
+  const EsriHeader h =
+      ParseEsriHeader("NROWS 2\rNCOLS 3\r\rNBITS 16\r\nBYTEORDER I\rNODATA nan\r", "dem.hdr");
+  ASSERT_TRUE(h.Rows && h.Columns && h.Bits && h.Order);
+  EXPECT_EQ(h.Columns->Value, 3);
+  EXPECT_EQ(h.Columns->Line, 2);
+  EXPECT_EQ(h.Bits->Line, 4);
+  EXPECT_EQ(h.Order->Line, 5);
+  EXPECT_FALSE(h.NoData);
+  try {
+    ParseEsriHeader("NROWS 2\rNCOLS x\r", "dem.hdr");
+    ADD_FAILURE();
+  } catch (const ConversionError& error) {
+    EXPECT_STREQ(error.what(), "header file \"dem.hdr\", line 2: NCOLS \"x\" is not a whole number");
+  }
 }
 
 TEST(EsriHeaders, BadValuesAreNamedWithTheirLineAndKey) {
@@ -75,7 +98,7 @@ TEST(EsriHeaders, BadValuesAreNamedWithTheirLineAndKey) {
       {"NROWS 2\nNCOLS 3\nPIXELTYPE COMPLEX\n", "PIXELTYPE \"COMPLEX\" is not SIGNEDINT, UNSIGNEDINT or FLOAT"},
       {"NROWS 2\nNCOLS 3\nULXMAP 1e400\n", "line 3: ULXMAP \"1e400\" is not a number"},
       {"NROWS 2\nNCOLS 3\nNODATA\n", "line 3: NODATA \"\" is not a number"},
-      {"NROWS 2\nNCOLS 3\nXDIM 1\r2\n", "line 3: XDIM \"1?2\" is not a number"},
+      {"NROWS 2\nNCOLS 3\nXDIM 1\x01" "2\n", "line 3: XDIM \"1?2\" is not a number"},
       {"NROWS 2\n", "header file \"dem.hdr\" has no NCOLS"},
       {"", "header file \"dem.hdr\" has no NROWS"},
   };
@@ -110,6 +133,7 @@ struct HeaderCase {
   bool typeAssumed;
   ByteOrder order;
   bool orderAssumed;
+  const char* rawName = "dem.bil";
 };
 
 TEST(EsriHeaderDescriptions, TakeEachFactOrGdalsReading) {
@@ -133,13 +157,34 @@ TEST(EsriHeaderDescriptions, TakeEachFactOrGdalsReading) {
        SampleType::Float64, false, ByteOrder::Little, false},
       {"GridFloat", "ncols 4\nnrows 3\nxllcorner 1\nyllcorner 2\ncellsize 0.5\nbyteorder LSBFIRST\n",
        48, SampleType::Float32, true, ByteOrder::Little, false},
+      // Placement keys of either form say nothing of the samples.
+      {"IntegersPlacedByGridFloatKeys",
+       "NROWS 3\nNCOLS 4\nNBITS 32\nPIXELTYPE SIGNEDINT\nBYTEORDER I\nXLLCORNER 10\n"
+       "YLLCORNER 20\nCELLSIZE 1\n",
+       48, SampleType::Int32, false, ByteOrder::Little, false},
+      {"BytesPlacedByGridFloatKeys", "NROWS 3\nNCOLS 4\nNBITS 8\nXLLCENTER 1\nYLLCENTER 1\n", 12,
+       SampleType::UInt8, true, ByteOrder::Big, true},
+      // PIXELTYPE without NBITS: bytes, or 32-bit floats, whatever the size.
+      {"SignedWithoutNbitsAreBytes", "NROWS 3\nNCOLS 4\nPIXELTYPE SIGNEDINT\n", 48,
+       SampleType::Int8, true, ByteOrder::Big, true},
+      {"FloatWithoutNbitsIsFloat32", "NROWS 3\nNCOLS 4\nPIXELTYPE FLOAT\n", 24, SampleType::Float32,
+       true, ByteOrder::Big, true},
+      // The size's width counts the header bytes in, as GDAL's does.
+      {"WidthFromTheSizeWithItsSkippedBytes", "NROWS 3\nNCOLS 4\nSKIPBYTES 12\n", 24,
+       SampleType::UInt16, true, ByteOrder::Big, true},
+      {"FltWithThirtyTwoBitsIsFloat", "NROWS 3\nNCOLS 4\nNBITS 32\n", 48, SampleType::Float32, true,
+       ByteOrder::Big, true, "dem.flt"},
+      {"ThirtyTwoBitsWithANegativeVoidAreSigned", "NROWS 3\nNCOLS 4\nNBITS 32\nNODATA -9999\n",
+       48, SampleType::Int32, true, ByteOrder::Big, true},
+      {"BytesWithANegativeVoidAreSigned", "NROWS 3\nNCOLS 4\nNBITS 8\nNODATA -1\n", 12,
+       SampleType::Int8, true, ByteOrder::Big, true},
   };
   for (const HeaderCase& c : cases) {
     testing::TempDir dir;
-    testing::WriteBytes(dir.File("dem.bil"), std::string(c.rawBytes, '\0'));
+    testing::WriteBytes(dir.File(c.rawName), std::string(c.rawBytes, '\0'));
     testing::WriteBytes(dir.File("dem.hdr"), c.header);
     const RawDescription d =
-        DescribeRawFile(dir.File("dem.bil"), {}, FrameSizeFileAbsence::OnlyWhenMissing);
+        DescribeRawFile(dir.File(c.rawName), {}, FrameSizeFileAbsence::OnlyWhenMissing);
     ASSERT_TRUE(d.Frame && d.Type) << c.name;
     EXPECT_EQ(d.Frame->Value.Lines, 3) << c.name;
     EXPECT_EQ(d.Frame->Value.Columns, 4) << c.name;
@@ -173,8 +218,56 @@ TEST(EsriHeaderDescriptions, PlaceTheGrid) {
   testing::WriteBytes(dir.File("dem.bil"), std::string(48, '\0'));
   d = DescribeRawFile(dir.File("dem.bil"), {}, FrameSizeFileAbsence::OnlyWhenMissing);
   ASSERT_TRUE(d.Placement);
-  EXPECT_EQ(d.Placement->Value.XllCorner, 9.75);
+  // As GDAL reads it: a corner key makes every key a corner.
+  EXPECT_EQ(d.Placement->Value.XllCorner, 10);
   EXPECT_EQ(d.Placement->Value.YllCorner, 20);
+
+  testing::WriteBytes(dir.File("dem.hdr"),
+                      "ncols 4\nnrows 3\nxllcenter 10\nyllcenter 20\ncellsize 0.5\n");
+  d = DescribeRawFile(dir.File("dem.bil"), {}, FrameSizeFileAbsence::OnlyWhenMissing);
+  ASSERT_TRUE(d.Placement);
+  EXPECT_EQ(d.Placement->Value.XllCorner, 9.75);
+  EXPECT_EQ(d.Placement->Value.YllCorner, 19.75);
+
+  // CELLSIZE sizes the cells of ULXMAP and ULYMAP too.
+  testing::WriteBytes(dir.File("dem.hdr"), "NROWS 3\nNCOLS 4\nULXMAP 100\nULYMAP 200\nCELLSIZE 2\n");
+  d = DescribeRawFile(dir.File("dem.bil"), {}, FrameSizeFileAbsence::OnlyWhenMissing);
+  ASSERT_TRUE(d.Placement);
+  EXPECT_EQ(d.Placement->Value.XllCorner, 99);
+  EXPECT_EQ(d.Placement->Value.YllCorner, 195);
+  EXPECT_EQ(d.Placement->Value.CellSize, 2);
+
+  // Sides GDAL writes for a degree grid, units in the last place apart, are
+  // square; the written size is the width.
+  testing::WriteBytes(dir.File("dem.hdr"),
+                      "NROWS 3\nNCOLS 4\nULXMAP 10\nULYMAP 50\nXDIM 0.008333333333333337\n"
+                      "YDIM 0.008333333333333333\n");
+  d = DescribeRawFile(dir.File("dem.bil"), {}, FrameSizeFileAbsence::OnlyWhenMissing);
+  ASSERT_TRUE(d.Placement);
+  EXPECT_EQ(d.Placement->Value.CellSize, 0.008333333333333337);
+  EXPECT_TRUE(d.Warnings.empty());
+
+  // Beyond that, the user's cell size wins, with a warning of the far edges.
+  testing::WriteBytes(dir.File("dem.hdr"),
+                      "NROWS 3\nNCOLS 4\nULXMAP 10\nULYMAP 50\nXDIM 2\nYDIM 2.5\n");
+  RawFileRequest sized;
+  sized.CellSize = 2;
+  d = DescribeRawFile(dir.File("dem.bil"), sized, FrameSizeFileAbsence::OnlyWhenMissing);
+  ASSERT_TRUE(d.Placement);
+  ASSERT_EQ(d.Warnings.size(), 1u);
+  EXPECT_NE(d.Warnings[0].find("gives cells of 2 by 2.5 (XDIM, YDIM or CELLSIZE); with the cell "
+                               "size 2 given, the grid's east edge moves by 0 and its north edge "
+                               "by -1.5"),
+            std::string::npos)
+      << d.Warnings[0];
+
+  // A header that gives the frame makes any ".txt" beside irrelevant.
+  testing::WriteBytes(dir.File("dem.hdr"), "NROWS 3\nNCOLS 4\nNBITS 32\n");
+  testing::WriteBytes(dir.File("dem.txt"), "notes on this survey\n");
+  d = DescribeRawFile(dir.File("dem.bil"), {}, FrameSizeFileAbsence::OnlyWhenMissing);
+  EXPECT_EQ(d.Frame->Value.Lines, 3);
+  EXPECT_EQ(d.ReadPaths, std::vector<std::string>({dir.File("dem.hdr"), dir.File("dem.prj")}));
+  std::remove(dir.File("dem.txt").c_str());
 
   // Without ULXMAP and ULYMAP the header places nothing; what the user says
   // wins over the header.
@@ -206,14 +299,14 @@ TEST(EsriHeaderDescriptions, WhatCannotBeReadIsRefused) {
       {"NROWS 3\nNCOLS 4\nNBITS 16\nTOTALROWBYTES 10\n", 30, nullptr,
        "line 4: TOTALROWBYTES is 10, but lines of 4 samples of u16 take 8 bytes"},
       {"NROWS 3\nNCOLS 4\nULXMAP 1\nULYMAP 1\nXDIM 1\nYDIM 2\n", 24, nullptr,
-       "gives cells of 1 by 2 (XDIM, YDIM); an ESRI ASCII grid needs square cells"},
+       "gives cells of 1 by 2 (XDIM, YDIM or CELLSIZE); an ESRI ASCII grid needs square cells"},
+      {"NROWS 3\nNCOLS 4\nNBITS 16\nPIXELTYPE FLOAT\n", 24, nullptr,
+       "gives NBITS 16 with PIXELTYPE FLOAT; floats take 32 or 64 bits"},
       {"NROWS 3\nNCOLS 4\n", 100, nullptr,
        "gives no NBITS, and the file's size fits no sample width (100 bytes for 12 samples)"},
-      {"NROWS 3\nNCOLS 4\nNBITS 8\nNODATA -1\n", 12, nullptr,
-       "line 4: NODATA -1 cannot be a sample of type u8"},
+      {"NROWS 3\nNCOLS 4\nNBITS 8\nPIXELTYPE UNSIGNEDINT\nNODATA -1\n", 12, nullptr,
+       "line 5: NODATA -1 cannot be a sample of type u8"},
       {"NROWS 3\nNCOLS 4\nNBITS 64\n", 96, nullptr, "line 3: NBITS 64 holds only floats"},
-      {"NROWS 3\nNCOLS 4\nNBITS 8\n", 12, "2\r\n6\r\n",
-       "dem.hdr\" gives 3 lines of 4 columns, but frame-size file \""},
       {"NROWS x\n", 12, nullptr, "line 1: NROWS \"x\" is not a whole number"},
   };
   for (const auto& c : cases) {

@@ -31,8 +31,9 @@ TEST(SrtmTileNames, GiveTheSouthWestDegree) {
       {"N45E06.hgt", std::nullopt},
       {"X45E006.hgt", std::nullopt},
       {"N45E006x.hgt", std::nullopt},
-      {"N90E000.hgt", std::nullopt},
-      {"N45E180.hgt", std::nullopt},
+      // Beyond the tiles' range, read as written: the size check refuses them.
+      {"N90E000.hgt", std::pair{90, 0}},
+      {"N45E180.hgt", std::pair{45, 180}},
       {"tile_N45E006.hgt", std::nullopt},
       {"N45E006.hgt.bak", std::nullopt},
       {".hgt", std::nullopt},
@@ -45,6 +46,22 @@ TEST(SrtmTileNames, GiveTheSouthWestDegree) {
       EXPECT_EQ(tile->Longitude, c.degrees->second) << c.name;
     }
   }
+}
+
+TEST(SrtmTileSizes, RefuseDegreesBeyondTheTiles) {
+  const auto bytes = std::uint64_t{1201} * 1201 * 2;
+  for (const SrtmTileName name : {SrtmTileName{90, 0}, SrtmTileName{-91, 0}, SrtmTileName{0, 180},
+                                  SrtmTileName{0, -181}}) {
+    try {
+      SrtmTileOfSize("X.hgt", name, bytes);
+      ADD_FAILURE() << name.Latitude << " " << name.Longitude;
+    } catch (const ConversionError& error) {
+      EXPECT_NE(std::string(error.what()).find("beyond the tiles' range"), std::string::npos)
+          << error.what();
+    }
+  }
+  EXPECT_NO_THROW(SrtmTileOfSize("X.hgt", SrtmTileName{-90, -180}, bytes));
+  EXPECT_NO_THROW(SrtmTileOfSize("X.hgt", SrtmTileName{89, 179}, bytes));
 }
 
 // Samples sit on the degree lines, so the grid's corner lies half a cell

@@ -13,14 +13,15 @@
 namespace tarnelo {
 namespace {
 
+// In GDAL's order: the extension's own names first, ".wld" last.
 TEST(WorldFiles, NamesTriedInTurn) {
   const struct {
     const char* raster;
     std::vector<std::string> names;
   } cases[] = {
-      {"d/dem.bil", {"d/dem.wld", "d/dem.blw", "d/dem.bilw"}},
-      {"dem.raw", {"dem.wld", "dem.rww", "dem.raww"}},
-      {"dem.f", {"dem.wld", "dem.fw"}},
+      {"d/dem.bil", {"d/dem.blw", "d/dem.bilw", "d/dem.wld"}},
+      {"dem.raw", {"dem.rww", "dem.raww", "dem.wld"}},
+      {"dem.f", {"dem.fw", "dem.wld"}},
       {"a.b/dem", {"a.b/dem.wld"}},
       {"dem.wld", {"dem.wdw", "dem.wldw"}},
   };
@@ -34,8 +35,24 @@ TEST(WorldFiles, SixNumbersBlankLinesPassedOver) {
       "dem.blw");
   EXPECT_EQ(w.Path, "dem.blw");
   EXPECT_EQ(w.CellSize, 0.000833333333333333);
+  EXPECT_EQ(w.CellHeight, 0.000833333333333333);
   EXPECT_EQ(w.UpperLeftX, -71.99958333333333);
   EXPECT_EQ(w.UpperLeftY, -32.00041666666667);
+}
+
+// Lines ended by a lone CR, as old Mac programs wrote them, as GDAL reads them.
+TEST(WorldFiles, LoneCarriageReturnsEndLines) {
+  const WorldFile w = ParseWorldFile("2\r0\r0\r-2.5\r101\r199\r", "dem.blw");
+  EXPECT_EQ(w.CellSize, 2);
+  EXPECT_EQ(w.CellHeight, 2.5);
+  EXPECT_EQ(w.UpperLeftY, 199);
+  try {
+    ParseWorldFile("2\r0\r0\rx\r101\r199\r", "dem.blw");
+    ADD_FAILURE();
+  } catch (const ConversionError& error) {
+    EXPECT_NE(std::string(error.what()).find("line 4: \"x\" is not a number"), std::string::npos)
+        << error.what();
+  }
 }
 
 TEST(WorldFiles, WhatCannotPlaceAGridIsRefused) {
@@ -47,7 +64,6 @@ TEST(WorldFiles, WhatCannotPlaceAGridIsRefused) {
       {"30\n0\n0\n-30x\n5\n6\n", "world file \"dem.wld\", line 4: \"-30x\" is not a number"},
       {"30\n0\n\n0\n-30\n1e999\n6\n", "line 6: \"1e999\" is not a number"},
       {"30\n0.5\n0\n-30\n5\n6\n", "gives rotation terms 0.5 and 0 (lines 2 and 3); a rotated grid"},
-      {"30\n0\n0\n-20\n5\n6\n", "gives cells of 30 by 20 (lines 1 and 4); an ESRI ASCII grid needs square"},
       {"30\n0\n0\n30\n5\n6\n", "line 4: the step between lines 30 is not below 0"},
       {"0\n0\n0\n-0\n5\n6\n", "line 1: the cell width 0 is not above 0"},
   };
@@ -92,6 +108,42 @@ TEST(WorldFileDescriptions, PlaceTheGridOnceTheFrameIsKnown) {
   EXPECT_EQ(d.Placement->Source, FactSource::HeaderFile);
   EXPECT_EQ(d.Placement->Value.XllCorner, 0);
   EXPECT_FALSE(d.World);
+}
+
+// Two world files: the extension's own is read, as GDAL reads it; side
+// files in another letter case are found; cells not square are refused
+// unless the user gives the cell size.
+TEST(WorldFileDescriptions, ChosenAsGdalChoosesThem) {
+  testing::TempDir dir;
+  testing::WriteBytes(dir.File("DEM.BIL"), std::string(24, '\0'));
+  testing::WriteBytes(dir.File("DEM.HDR"), "NROWS 3\nNCOLS 4\nNBITS 16\n");
+  testing::WriteBytes(dir.File("DEM.wld"), "9\n0\n0\n-9\n0\n0\n");
+  testing::WriteBytes(dir.File("DEM.BLW"), "2\n0\n0\n-2\n101\n199\n");
+  RawDescription d = DescribeRawFile(dir.File("DEM.BIL"), {}, FrameSizeFileAbsence::OnlyWhenMissing);
+  ASSERT_TRUE(d.Placement && d.World);
+  EXPECT_EQ(d.HeaderPath, dir.File("DEM.HDR"));
+  EXPECT_EQ(d.World->Path, dir.File("DEM.BLW"));
+  EXPECT_EQ(d.PlacementPath, dir.File("DEM.BLW"));
+  EXPECT_EQ(d.Placement->Value.CellSize, 2);
+  EXPECT_EQ(d.ReadPaths, std::vector<std::string>({dir.File("DEM.HDR"), dir.File("DEM.BLW")}));
+
+  testing::WriteBytes(dir.File("DEM.BLW"), "2\n0\n0\n-3\n101\n199\n");
+  try {
+    DescribeRawFile(dir.File("DEM.BIL"), {}, FrameSizeFileAbsence::OnlyWhenMissing);
+    ADD_FAILURE() << "cells of 2 by 3 read";
+  } catch (const ConversionError& error) {
+    EXPECT_NE(std::string(error.what())
+                  .find("gives cells of 2 by 3 (lines 1 and 4); an ESRI ASCII grid needs square "
+                        "cells: give the cell size to use"),
+              std::string::npos)
+        << error.what();
+  }
+  RawFileRequest sized;
+  sized.CellSize = 2;
+  d = DescribeRawFile(dir.File("DEM.BIL"), sized, FrameSizeFileAbsence::OnlyWhenMissing);
+  ASSERT_TRUE(d.Placement);
+  EXPECT_EQ(d.Placement->Value.YllCorner, 199 + 1.5 - 3 * 3);
+  EXPECT_EQ(d.Warnings.size(), 1u);
 }
 
 }  // namespace

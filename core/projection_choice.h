@@ -1,0 +1,26 @@
+// The coordinate system file that goes beside a raw file's grid: the
+// system the file names, weighed against a ".prj" lying beside it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "raw_description.h"
+
+namespace tarnelo {
+
+struct ProjectionChoice {
+  std::string Text;  // the ESRI WKT to write
+  // A ".prj" beside the raw file that names another system than its header,
+  // which wins; and the sentence that names both. Empty when they agree.
+  std::string DisagreeingPath;
+  std::string Disagreement;
+};
+
+// What `raw` says of its coordinate system, as ESRI WKT; nothing when it
+// says nothing. A ".prj" beside that names the header's system too is kept
+// as it is (its bytes, not PROJ's); one that names another is overruled and
+// named. Raises ConversionError when the system has no ESRI form.
+std::optional<ProjectionChoice> ProjectionToWrite(const RawDescription& raw);
+
+}  // namespace tarnelo
