@@ -18,6 +18,15 @@ int Convert(Job& job, const Console& console, const ConversionProgress& progress
     throw UsageError(job.CornerOptions() + " for " + DescribeFile(p.InputPath) + ": " + *problem);
   }
   if (job.frameWarning) console.Err << kProgram << ": " << *job.frameWarning << "\n";
+  for (const std::string& warning : job.raw.Warnings) console.Err << kProgram << ": " << warning << "\n";
+  if (!job.overruledProjection.empty() && !job.projectionInPlace) {
+    console.Err << kProgram << ": warning: " << job.overruledProjection
+                << "; the header's is written beside the grid\n";
+  }
+  if (!job.projection && !job.raw.CoordinateSystemUnknown.empty() && !p.ToStandardOutput) {
+    console.Err << kProgram << ": warning: no \".prj\" is written for " << DescribeFile(p.InputPath)
+                << ": " << job.raw.CoordinateSystemUnknown << "\n";
+  }
   // Converted as described all the same: the surplus may be a trailer.
   if (const auto surplus = SurplusNote(job)) {
     console.Err << kProgram << ": warning: raw file " << DescribeFile(p.InputPath) << " holds "
@@ -34,7 +43,7 @@ int Convert(Job& job, const Console& console, const ConversionProgress& progress
   // files that complete it.
   const ReplaceOptions completing{.Sync = p.SyncToDisk, .HonourStop = false};
   std::unique_ptr<AtomicOutputFile> projection;
-  if (job.projection) {
+  if (job.projection && !job.projectionInPlace) {
     projection = std::make_unique<AtomicOutputFile>(ProjectionFileName(p.OutputPath),
                                                     "coordinate system file", completing);
     projection->Write(job.projection->data(), job.projection->size());

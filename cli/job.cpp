@@ -10,6 +10,7 @@
 #include "frame_size_file.h"
 #include "input_file.h"
 #include "number_text.h"
+#include "projection_choice.h"
 #include "projection_file.h"
 #include "small_text_file.h"
 #include "utf8_path.h"
@@ -116,6 +117,7 @@ Job Settle(const Options& o, const std::string& input, const std::optional<std::
   given.Order = o.byteOrder;
   given.Skip = o.skip;
   given.NoData = o.noData;
+  given.CellSize = o.cellSize;
   if (o.band) given.Band = *o.band - 1;
   // A first look, reading nothing: a frame-size file's fault belongs to its
   // input's turn, not to the whole run.
@@ -129,15 +131,28 @@ Job Settle(const Options& o, const std::string& input, const std::optional<std::
     job.rawResolved = true;
     return job;
   }
+  // Of several inputs, one that the options leave unsettled fails alone,
+  // named, at its turn; the others go on.
+  const auto unsettled = [&](const UsageError& error) {
+    if (o.inputs.size() == 1) throw error;
+    job.rawError = std::make_exception_ptr(
+        ConversionError("raw file " + Quoted(input) + ": " + error.what()));
+    job.rawResolved = true;
+  };
   if (!o.info) {
-    if (!o.unit && !job.raw.Unit) throw UsageError("--unit is required: m, dm, cm or mm");
+    if (!o.unit && !job.raw.Unit) {
+      unsettled(UsageError("--unit is required: m, dm, cm or mm"));
+      return job;
+    }
     if (!o.cellSize && !job.raw.Placement && !job.raw.World) {
-      throw UsageError(
-          "--cellsize is required: the cell size in the coordinate system's units, above 0");
+      unsettled(UsageError(
+          "--cellsize is required: the cell size in the coordinate system's units, above 0"));
+      return job;
     }
   }
   if (!job.raw.Type && !(o.info && !fromStandardInput)) {
-    throw TypeRequired(fromStandardInput ? std::string("-") : p.InputPath);
+    unsettled(TypeRequired(fromStandardInput ? std::string("-") : p.InputPath));
+    return job;
   }
   // Without a type, --info tries every one; the no-data check takes i32.
   const SampleType type = job.raw.Type ? job.raw.Type->Value : p.Type;
@@ -172,10 +187,13 @@ Job Settle(const Options& o, const std::string& input, const std::optional<std::
   }
   job.projection = projection;
   // A coordinate system the file carries goes beside its grid too.
-  if (!projection && job.raw.CoordinateSystem && !p.ToStandardOutput) {
+  if (!projection && !p.ToStandardOutput) {
     try {
-      job.projection = job.raw.ProjectionText.empty() ? EsriWkt(job.raw.CoordinateSystem->Value)
-                                                      : job.raw.ProjectionText;
+      if (const auto chosen = ProjectionToWrite(job.raw)) {
+        job.projection = chosen->Text;
+        job.overruledProjectionPath = chosen->DisagreeingPath;
+        job.overruledProjection = chosen->Disagreement;
+      }
     } catch (const ConversionError&) {
       job.rawError = std::current_exception();
       job.rawResolved = true;
@@ -184,28 +202,53 @@ Job Settle(const Options& o, const std::string& input, const std::optional<std::
   return job;
 }
 
+// Whether the file at `path` holds exactly `text`.
+bool Holds(const std::string& path, const std::string& text) {
+  try {
+    const auto held = ReadSmallTextFile(path, "coordinate system file");
+    return held && *held == text;
+  } catch (const ConversionError&) {
+    return false;
+  }
+}
+
 // Nothing a run writes may be a file it reads, whatever name leads there: a
-// ".prj" or a grid named like another input, a hard link, a link.
-void RefuseOutputsOverInputs(const std::vector<Job>& jobs, const Options& o) {
+// ".prj" or a grid named like another input, a header, world or projection
+// file beside one, a hard link, a link. A ".prj" that would get the bytes it
+// holds is left as it is.
+void RefuseOutputsOverInputs(std::vector<Job>& jobs, const Options& o) {
   std::map<FileIdentity, std::string> inputs;
   for (const Job& job : jobs) {
     const ConversionParameters& p = job.parameters;
     if (const auto id = IdentityOf(p.InputPath)) inputs.emplace(*id, p.InputPath);
+    for (const std::string& read : job.raw.ReadPaths) {
+      if (const auto id = IdentityOf(read)) inputs.emplace(*id, read);
+    }
     if (job.FrameGiven()) continue;
     if (const auto id = IdentityOf(p.FrameSizePath)) inputs.emplace(*id, p.FrameSizePath);
   }
   // Without either option the grid goes beside its input.
   const std::string gridOption = o.outputDir ? "--output-dir" : o.output ? "--output" : "";
-  for (const Job& job : jobs) {
+  for (Job& job : jobs) {
     const ConversionParameters& p = job.parameters;
     if (p.OutputPath.empty()) continue;
+    const std::string projectionPath = ProjectionFileName(p.OutputPath);
     std::vector<std::pair<std::string, std::string>> written = {{p.OutputPath, gridOption}};
-    if (job.projection) written.emplace_back(ProjectionFileName(p.OutputPath), "--srs");
+    if (job.projection) written.emplace_back(projectionPath, o.srs ? "--srs" : gridOption);
     if (job.writeFrameSizeFile) written.emplace_back(p.FrameSizePath, "--lines");
     for (const auto& [path, option] : written) {
       const auto id = IdentityOf(path);
       const auto input = id ? inputs.find(*id) : inputs.end();
       if (input == inputs.end()) continue;
+      if (path == projectionPath && Holds(path, *job.projection)) {
+        job.projectionInPlace = true;
+        continue;
+      }
+      if (path == projectionPath && !job.overruledProjection.empty() &&
+          IdentityOf(job.overruledProjectionPath) == id) {
+        throw UsageError(job.overruledProjection + ", which the grid's \".prj\" would replace; "
+                         "remove the wrong one, or give --srs or --output");
+      }
       throw UsageError((option.empty() ? std::string() : option + ": ") + Quoted(path) +
                        " would replace the input file" +
                        (input->second == path ? std::string() : " " + Quoted(input->second)) +

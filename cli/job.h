@@ -40,6 +40,11 @@ struct Job {
   std::optional<double> xllCenter;  // of the lower-left cell, once the cell size is known
   std::optional<double> yllCenter;
   std::optional<std::string> projection;  // ESRI WKT for the ".prj"
+  // A ".prj" over an input file whose bytes are the same: left as it is.
+  bool projectionInPlace = false;
+  // A ".prj" beside the raw file that the header overrules, and why.
+  std::string overruledProjectionPath;
+  std::string overruledProjection;
 
   bool FrameGiven() const { return raw.Frame && raw.Frame->Source == FactSource::Option; }
   // The options that placed the grid: "--cellsize, --xll and --yll", ...

@@ -219,11 +219,28 @@ void TellDescription(const RawDescription& raw, SampleType type, std::ostream& o
         << FormatHeaderNumber(placement.CellSize) << From(raw.Placement->Source) << "\n";
   }
   if (raw.CoordinateSystem) {
-    const std::string& system = raw.CoordinateSystem->Value;
-    // A .prj's WKT is long: its first words say enough.
+    // A .prj's WKT is long and may run over lines: its first words, on one
+    // line, say enough.
+    std::string system;
+    for (const char c : raw.CoordinateSystem->Value) {
+      const bool blank = IsBlank(c);
+      if (blank && (system.empty() || system.back() == ' ')) continue;
+      system += blank ? ' ' : c;
+    }
+    if (!system.empty() && system.back() == ' ') system.pop_back();
     out << "coordinate system: " << (system.size() > 60 ? system.substr(0, 57) + "..." : system)
-        << From(raw.CoordinateSystem->Source) << "\n";
+        << From(raw.CoordinateSystem->Source)
+        << (raw.CoordinateSystem->Assumed ? " on WGS 84, assumed: the header names no datum"
+                                          : "")
+        << "\n";
+  } else if (!raw.CoordinateSystemUnknown.empty()) {
+    out << "coordinate system: unknown: " << raw.CoordinateSystemUnknown << "; no \".prj\" is written\n";
   }
+  if (!raw.ProjectionBesidePath.empty()) {
+    out << "projection file beside: " << DescribeFile(raw.ProjectionBesidePath)
+        << ", weighed against the header's system\n";
+  }
+  for (const std::string& warning : raw.Warnings) out << warning << "\n";
   const std::string assumed = AssumedFacts(raw);
   if (!assumed.empty()) out << "assumed as GDAL reads them: " << assumed << "\n";
 }
@@ -292,7 +309,12 @@ void TellJson(const RawFileReport& report, std::ostream& out) {
             ",\"yllcorner\":" + FormatHeaderNumber(placement.YllCorner) +
             ",\"cellsize\":" + FormatHeaderNumber(placement.CellSize) + "}";
   }
-  if (raw.CoordinateSystem) json += ",\"coordinate_system\":" + JsonText(raw.CoordinateSystem->Value);
+  if (raw.CoordinateSystem) {
+    json += ",\"coordinate_system\":" + JsonText(raw.CoordinateSystem->Value);
+    if (raw.CoordinateSystem->Assumed) json += ",\"datum_assumed\":\"WGS 84\"";
+  } else if (!raw.CoordinateSystemUnknown.empty()) {
+    json += ",\"coordinate_system_unknown\":" + JsonText(raw.CoordinateSystemUnknown);
+  }
   if (raw.Unit) json += ",\"unit\":" + JsonText(UnitName(raw.Unit->Value));
   if (const std::string assumed = AssumedFacts(raw); !assumed.empty()) {
     json += ",\"assumed\":" + JsonText(assumed);

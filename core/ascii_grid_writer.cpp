@@ -332,11 +332,21 @@ void WriteDocument(OutputSink& file, const ConversionParameters& parameters,
 
 namespace {
 
+// A header readers cannot take ("-inf") is never written, whichever program
+// settled its numbers.
+void CheckGeoreference(const ConversionParameters& parameters) {
+  if (const auto problem = GeoreferenceProblem(parameters)) {
+    throw ConversionError("the grid of " + DescribeFile(parameters.InputPath) +
+                          " cannot be written: " + *problem);
+  }
+}
+
 template <typename Sample>
 void WriteGrid(const ConversionParameters& parameters, const SampleGrid<Sample>& grid,
                const ConversionProgress& progress, const PipelineLayout& layout) {
   const FrameSize frame = parameters.Frame;
   CheckFrameSize(frame, "the frame size for output file " + DescribeFile(parameters.OutputPath));
+  CheckGeoreference(parameters);
   if (grid.Lines() < static_cast<std::size_t>(frame.Lines)) {
     throw std::logic_error("WriteAsciiGrid called with a grid smaller than the frame");
   }
@@ -362,6 +372,7 @@ void WriteAsciiGrid(const ConversionParameters& parameters, const RealGrid& grid
 
 void ConvertRawFile(const ConversionParameters& parameters, const ConversionProgress& progress,
                     const PipelineLayout& layout) {
+  CheckGeoreference(parameters);
   RawSampleReader reader(parameters.InputPath, parameters.Frame, parameters.Raw());
   std::unique_ptr<OutputSink> sink;
   if (parameters.ToStandardOutput) {

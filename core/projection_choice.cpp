@@ -1,7 +1,9 @@
 #include "projection_choice.h"
 
 #include "errors.h"
+#include "file_identity.h"
 #include "projection_file.h"
+#include "small_text_file.h"
 
 namespace tarnelo {
 
@@ -20,6 +22,22 @@ std::optional<ProjectionChoice> ProjectionToWrite(const RawDescription& raw) {
                         " names another coordinate system than projection file " +
                         DescribeFile(raw.ProjectionBesidePath) + " beside it";
   return choice;
+}
+
+bool ProjectionNeedsWriting(const std::string& path, const ProjectionChoice& choice,
+                            const std::vector<std::string>& inputs) {
+  const auto id = IdentityOf(path);
+  if (!id) return true;
+  for (const std::string& input : inputs) {
+    if (IdentityOf(input) != id) continue;
+    const auto held = ReadSmallTextFile(path, "projection file");
+    if (held && *held == choice.Text) return false;
+    throw ConversionError(
+        (choice.Disagreement.empty() ? std::string() : choice.Disagreement + ", and ") +
+        "the grid's coordinate system file " + DescribeFile(path) + " would replace the input file " +
+        DescribeFile(input) + "; choose another name for the grid");
+  }
+  return true;
 }
 
 }  // namespace tarnelo

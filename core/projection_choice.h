@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "raw_description.h"
 
@@ -22,5 +23,12 @@ struct ProjectionChoice {
 // as it is (its bytes, not PROJ's); one that names another is overruled and
 // named. Raises ConversionError when the system has no ESRI form.
 std::optional<ProjectionChoice> ProjectionToWrite(const RawDescription& raw);
+
+// Whether `choice` must be written to `path` when the run reads the files
+// `inputs`: not when `path` is one of them holding those bytes already;
+// refused (ConversionError, naming it and any disagreement) when it is one
+// of them holding others.
+bool ProjectionNeedsWriting(const std::string& path, const ProjectionChoice& choice,
+                            const std::vector<std::string>& inputs);
 
 }  // namespace tarnelo

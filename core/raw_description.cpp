@@ -542,6 +542,20 @@ RawDescription DescribeRawFile(const std::string& path, const RawFileRequest& gi
         FactSource::WorldFile};
     d.PlacementPath = w.Path;
   }
+  // A place that numbers cannot hold is the file's fault, named as such
+  // (the user's cell size may yet bring it back within range).
+  if (d.Placement && d.Frame && !given.CellSize) {
+    ConversionParameters probe;
+    probe.Frame = d.Frame->Value;
+    probe.XllCorner = d.Placement->Value.XllCorner;
+    probe.YllCorner = d.Placement->Value.YllCorner;
+    probe.CellSize = d.Placement->Value.CellSize;
+    if (const auto problem = GeoreferenceProblem(probe)) {
+      throw ConversionError(std::string(FactSourceName(d.Placement->Source)) + " " +
+                            DescribeFile(d.PlacementPath.empty() ? d.Path : d.PlacementPath) +
+                            ": " + *problem);
+    }
+  }
   return d;
 }
 

@@ -44,6 +44,10 @@ std::optional<std::string> ReadSmallTextFile(const std::string& path, const char
   const std::string named = std::string(role) + " " + DescribeFile(path);
   const fs::file_status link = fs::symlink_status(name, error);
   if (link.type() == fs::file_type::not_found) return std::nullopt;
+  // A name no file can have (too long, under a file) names none.
+  if (error == std::errc::filename_too_long || error == std::errc::not_a_directory) {
+    return std::nullopt;
+  }
   if (error) throw ConversionError("cannot look at " + named + ": " + error.message());
   const fs::file_status target = fs::status(name, error);
   if (target.type() == fs::file_type::not_found) {

@@ -12,6 +12,7 @@
 #include "ascii_grid_text.h"
 #include "conversion_parameters.h"
 #include "number_text.h"
+#include "projection_choice.h"
 #include "projection_file.h"
 #include "relief_preview.h"
 
@@ -20,6 +21,7 @@
 #include <optional>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace tarnelo::ui {
 
@@ -362,11 +364,12 @@ void TMainForm::Run(const std::optional<std::string>& dropped) {
   ConversionParameters parameters = described ? Parameters(description) : Parameters(type);
   if (!description.Placement) parameters.SetGeoreference(*CoordUTMForm);
   std::optional<ProjectionOutput> projection;
-  if (description.CoordinateSystem) {
-    projection = ProjectionOutput{ProjectionFileName(OutputPath),
-                                  description.ProjectionText.empty()
-                                      ? EsriWkt(description.CoordinateSystem->Value)
-                                      : description.ProjectionText};
+  if (const auto chosen = ProjectionToWrite(description)) {
+    // No file the run read is replaced; one that holds these bytes stays.
+    std::vector<std::string> inputs = description.ReadPaths;
+    inputs.push_back(InputPath);
+    const std::string path = ProjectionFileName(OutputPath);
+    if (ProjectionNeedsWriting(path, *chosen, inputs)) projection = ProjectionOutput{path, chosen->Text};
   }
   const auto start = std::chrono::steady_clock::now();
   try {

@@ -1131,6 +1131,114 @@ TEST_F(CommandLine, AWorldFilePlacesABareRawFile) {
             std::string::npos);
 }
 
+// Every file a run reads beside its input is an input: no ".prj" written
+// over one, unless it would keep its bytes.
+TEST_F(CommandLine, FilesReadBesideTheInputAreNeverReplaced) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows builds have no PROJ to write coordinate systems with";
+#endif
+  WriteBytes(Path("dem.bil"), std::string("\x00\x01\x00\x02\x00\x03\x00\x04", 8));
+  WriteBytes(Path("dem.hdr"), "NROWS 2\nNCOLS 2\nNBITS 16\nULXMAP 10.5\nULYMAP 50.5\n");
+  const std::string geographic = EsriWkt("EPSG:4326");
+  WriteBytes(Path("wgs84.prj"), geographic);
+#ifdef _WIN32
+  WriteBytes(Path("dem.prj"), geographic);
+#else
+  ASSERT_EQ(::symlink("wgs84.prj", Path("dem.prj").c_str()), 0);
+#endif
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--srs", "EPSG:32632", "@dem.bil"},
+        std::vector<std::string>{"--srs", "EPSG:32632", "-o", "@dem", "@dem.bil"},
+        std::vector<std::string>{"--srs", "EPSG:32632", "-O", "@.", "@dem.bil"}}) {
+    EXPECT_EQ(Run(arguments), kExitUsage) << arguments[2];
+    EXPECT_NE(err.str().find("would replace the input file"), std::string::npos) << err.str();
+    EXPECT_EQ(ReadBytes(Path("wgs84.prj")), geographic);
+    EXPECT_FALSE(Exists(Path("dem.asc")));
+  }
+  // The same system, the same bytes: the file stays as it is.
+  ASSERT_EQ(Run({"@dem.bil"}), kExitSuccess) << err.str();
+  EXPECT_EQ(ReadBytes(Path("wgs84.prj")), geographic);
+  EXPECT_TRUE(Exists(Path("dem.asc")));
+}
+
+// A header's coordinate system wins over a stale ".prj" beside, which is
+// never replaced by it; one that names the same system keeps its bytes.
+TEST_F(CommandLine, AHeadersCoordinateSystemWinsOverAStaleProjectionFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows builds have no PROJ to write coordinate systems with";
+#endif
+  WriteBytes(Path("dem.img"), std::string(8, '\0'));
+  WriteBytes(Path("dem.hdr"),
+             "ENVI\nsamples = 2\nlines = 2\ndata type = 2\n"
+             "map info = {UTM, 1, 1, 500000, 4000000, 30, 30, 33, North, WGS-84}\n");
+  const std::string zone32 = EsriWkt("EPSG:32632");
+  WriteBytes(Path("dem.prj"), zone32);
+  EXPECT_EQ(Run({"@dem.img"}), kExitUsage);
+  EXPECT_NE(err.str().find("header file \"" + Path("dem.hdr") +
+                           "\" names another coordinate system than projection file \"" +
+                           Path("dem.prj") + "\" beside it"),
+            std::string::npos)
+      << err.str();
+  EXPECT_EQ(ReadBytes(Path("dem.prj")), zone32);
+  ASSERT_EQ(Run({"-o", "@elsewhere", "@dem.img"}), kExitSuccess) << err.str();
+  EXPECT_EQ(ReadBytes(Path("elsewhere.prj")), EsriWkt("EPSG:32633"));
+  EXPECT_NE(err.str().find("warning: header file"), std::string::npos) << err.str();
+
+  // The same system in other words: the ".prj" beside is kept, byte for byte.
+  const std::string zone33 = "PROJCS[\"WGS 84 / UTM zone 33N\",GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\","
+                             "SPHEROID[\"WGS 84\",6378137,298.257223563]],PRIMEM[\"Greenwich\",0],"
+                             "UNIT[\"degree\",0.0174532925199433]],PROJECTION[\"Transverse_Mercator\"],"
+                             "PARAMETER[\"latitude_of_origin\",0],PARAMETER[\"central_meridian\",15],"
+                             "PARAMETER[\"scale_factor\",0.9996],PARAMETER[\"false_easting\",500000],"
+                             "PARAMETER[\"false_northing\",0],UNIT[\"metre\",1]]\n";
+  WriteBytes(Path("dem.prj"), zone33);
+  ASSERT_EQ(Run({"@dem.img"}), kExitSuccess) << err.str();
+  EXPECT_EQ(ReadBytes(Path("dem.prj")), zone33);
+  EXPECT_EQ(err.str(), "");
+}
+
+// A header whose place no number can hold is the header's fault, named as
+// such (not options never given); cells a little off square convert, and
+// the user's cell size settles cells far from square.
+TEST_F(CommandLine, TheHeadersGeoreferenceIsCheckedAsItsOwn) {
+  WriteBytes(Path("dem.bil"), std::string(8, '\0'));
+  WriteBytes(Path("dem.hdr"), "NROWS 2\nNCOLS 2\nNBITS 16\nULXMAP 0\nULYMAP 0\nXDIM 1e308\n"
+                              "YDIM 1e308\n");
+  EXPECT_EQ(Run({"@dem.bil"}), kExitFailure);
+  EXPECT_NE(err.str().find("header file \"" + Path("dem.hdr") + "\": the grid's"), std::string::npos)
+      << err.str();
+  EXPECT_EQ(err.str().find("--cellsize"), std::string::npos) << err.str();
+  EXPECT_EQ(Run({"--info", "--json", "@dem.bil"}), kExitFailure);
+  EXPECT_EQ(out.str().find("inf"), std::string::npos) << out.str();
+
+  WriteBytes(Path("dem.hdr"), "NROWS 2\nNCOLS 2\nNBITS 16\nULXMAP 10\nULYMAP 50\n"
+                              "XDIM 0.008333333333333337\nYDIM 0.008333333333333333\n");
+  ASSERT_EQ(Run({"@dem.bil"}), kExitSuccess) << err.str();
+  EXPECT_NE(ReadBytes(Path("dem.asc")).find("cellsize 0.008333333333333337\r\n"), std::string::npos)
+      << ReadBytes(Path("dem.asc"));
+
+  WriteBytes(Path("dem.hdr"), "NROWS 2\nNCOLS 2\nNBITS 16\nULXMAP 10\nULYMAP 50\nXDIM 1\nYDIM 2\n");
+  EXPECT_EQ(Run({"@dem.bil"}), kExitFailure);
+  EXPECT_NE(err.str().find("needs square cells: give the cell size to use"), std::string::npos)
+      << err.str();
+  ASSERT_EQ(Run({"--cellsize", "1", "@dem.bil"}), kExitSuccess) << err.str();
+  EXPECT_NE(err.str().find("its north edge by -2"), std::string::npos) << err.str();
+}
+
+// Of several inputs, one the options leave unsettled (no unit for a file
+// that tells none) fails alone and named; the others convert.
+TEST_F(CommandLine, AnUnsettledInputOfABatchFailsAlone) {
+  WriteBytes(Path("dem.bil"), std::string(8, '\0'));
+  WriteBytes(Path("dem.hdr"), "NROWS 2\nNCOLS 2\nNBITS 16\nULXMAP 10\nULYMAP 50\n");
+  WriteBytes(Path("n57e011.num"), std::string(4, '\0'));
+  EXPECT_EQ(Run({"-O", "@out", "@dem.bil", "@n57e011.num"}), kExitFailure);
+  EXPECT_TRUE(Exists(Path("out/dem.asc")));
+  EXPECT_NE(err.str().find("raw file \"" + Path("n57e011.num") + "\": --unit is required"),
+            std::string::npos)
+      << err.str();
+  EXPECT_NE(err.str().find("1 converted, 1 failed"), std::string::npos) << err.str();
+}
+
 TEST_F(CommandLine, OfSeveralBandsOneIsAskedFor) {
   // Two bands of 1 x 2 unsigned bytes, line by line: 1 2 | 3 4.
   WriteBytes(Path("two.bil"), std::string("\x01\x02\x03\x04", 4));

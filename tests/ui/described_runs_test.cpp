@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <ostream>
@@ -168,6 +169,22 @@ TEST_F(UiTest, ARefusedDescribedFileIsShownInTheErrorBox) {
          WriteBytes(d.File("two.hdr"), "NROWS 1\nNCOLS 2\nNBANDS 2\nNBITS 8\n");
        },
        "two.bil\" holds 2 bands, and the desktop program reads files of one"},
+      // A place no number can hold is refused before any grid is written.
+      {"far.bil",
+       [](const auto& d) {
+         WriteBytes(d.File("far.bil"), std::string(4, '\0'));
+         WriteBytes(d.File("far.hdr"), "NROWS 2\nNCOLS 2\nNBITS 8\nULXMAP 0\nULYMAP 0\nXDIM 1e308\nYDIM 1e308\n");
+       },
+       "far.hdr\": the grid's lower-left corner lies beyond the range of numbers"},
+      // A side file that fails to read is named.
+      {"mem.bil",
+       [](const auto& d) {
+         WriteBytes(d.File("mem.bil"), std::string(4, '\0'));
+#ifndef _WIN32
+         std::filesystem::create_symlink("/proc/self/mem", d.File("mem.hdr"));
+#endif
+       },
+       "cannot read header file \""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
