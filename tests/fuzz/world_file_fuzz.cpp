@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   try {
     const tarnelo::WorldFile w = tarnelo::ParseWorldFile(text, "dem.wld");
-    if (!(w.CellSize > 0) || !std::isfinite(w.CellSize) || !std::isfinite(w.UpperLeftX) ||
+    if (!(w.CellSize > 0) || !std::isfinite(w.CellSize) || !(w.CellHeight > 0) ||
+        !std::isfinite(w.CellHeight) || !std::isfinite(w.UpperLeftX) ||
         !std::isfinite(w.UpperLeftY)) {
       std::fprintf(stderr, "a world file read that places no grid\n");
       std::abort();
