@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "errors.h"
+#include "projection_choice.h"
 #include "projection_file.h"
 #include "support/temp_dir.h"
 
@@ -68,6 +69,62 @@ TEST(ProjectionFileName, ReplacesAFinalAscInAnyCaseAndAppendsToAnythingElse) {
       {"", ".prj"},
   };
   for (const auto& [grid, expected] : cases) EXPECT_EQ(ProjectionFileName(grid), expected) << grid;
+}
+
+TEST(SameCoordinateSystem, WeighsMeaningNotWording) {
+  TARNELO_SKIP_WITHOUT_PROJ();
+  EXPECT_TRUE(SameCoordinateSystem("EPSG:25830", kEtrs89Utm30));
+  EXPECT_TRUE(SameCoordinateSystem(EsriWkt("EPSG:4326"), "EPSG:4326"));
+  EXPECT_FALSE(SameCoordinateSystem("EPSG:32632", "EPSG:32633"));
+  EXPECT_FALSE(SameCoordinateSystem("EPSG:4326", "no system at all"));
+  // A UTM zone in feet is another system than the same zone in metres.
+  EXPECT_FALSE(SameCoordinateSystem(
+      "urn:ogc:def:crs,crs:EPSG::4326,cs:EPSG::4495,coordinateOperation:EPSG::16032",
+      "EPSG:32632"));
+  EXPECT_TRUE(SameCoordinateSystem(
+      "urn:ogc:def:crs,crs:EPSG::4326,cs:EPSG::4400,coordinateOperation:EPSG::16032",
+      "EPSG:32632"));
+}
+
+// The system a header names against a ".prj" beside: the same system keeps
+// the ".prj"'s bytes, another is overruled and named; neither is written
+// over a file the run reads unless its bytes stay.
+TEST(ProjectionToWrite, WeighsAProjectionFileBesideAgainstTheHeader) {
+  TARNELO_SKIP_WITHOUT_PROJ();
+  TempDir dir;
+  RawDescription raw;
+  raw.HeaderPath = dir.File("dem.hdr");
+  raw.CoordinateSystem = Fact<std::string>{"EPSG:25830", FactSource::HeaderFile};
+  raw.ProjectionBesidePath = dir.File("dem.prj");
+  raw.ProjectionBesideText = kEtrs89Utm30;
+  auto chosen = ProjectionToWrite(raw);
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->Text, kEtrs89Utm30);
+  EXPECT_TRUE(chosen->Disagreement.empty());
+
+  raw.CoordinateSystem->Value = "EPSG:25831";
+  chosen = ProjectionToWrite(raw);
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->Text, EsriWkt("EPSG:25831"));
+  EXPECT_EQ(chosen->DisagreeingPath, dir.File("dem.prj"));
+  EXPECT_EQ(chosen->Disagreement, "header file \"" + dir.File("dem.hdr") +
+                                      "\" names another coordinate system than projection file \"" +
+                                      dir.File("dem.prj") + "\" beside it");
+
+  WriteBytes(dir.File("dem.prj"), kEtrs89Utm30);
+  const std::vector<std::string> inputs = {dir.File("dem.hdr"), dir.File("dem.prj")};
+  EXPECT_TRUE(ProjectionNeedsWriting(dir.File("other.prj"), *chosen, inputs));
+  try {
+    ProjectionNeedsWriting(dir.File("dem.prj"), *chosen, inputs);
+    ADD_FAILURE() << "an input replaced";
+  } catch (const ConversionError& error) {
+    EXPECT_NE(std::string(error.what()).find("would replace the input file"), std::string::npos)
+        << error.what();
+  }
+  EXPECT_EQ(ReadBytes(dir.File("dem.prj")), kEtrs89Utm30);
+  chosen->Text = kEtrs89Utm30;
+  EXPECT_FALSE(ProjectionNeedsWriting(dir.File("dem.prj"), *chosen, inputs));
+  EXPECT_FALSE(ProjectionToWrite(RawDescription{}));
 }
 
 TEST(EsriWkt, GivesOneTextForOneSystemInAnyNotation) {
