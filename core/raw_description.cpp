@@ -288,7 +288,7 @@ constexpr EnviDatum kEnviDatums[] = {
     {"nad-27", 4267},
     {"european 1950", 4230, true},
     {"ordnance survey of great britain '36", 4277},
-    {"sad-69/brazil", 4291},
+    {"sad-69/brazil", 4618},
     {"geocentric datum of australia 1994", 4283},
     {"australian geodetic 1984", 4203},
     {"nouvelle triangulation francaise ign", 4275},
@@ -426,18 +426,18 @@ void DescribeEnviHeader(RawDescription& d, const RawFileRequest& given) {
   if (h.MapInfo) {
     const EnviMapInfo& info = h.MapInfo->Value;
     named = MapInfoCoordinateSystem(info);
-    // The reference pixel counts from 1 at the upper-left corner of the first cell.
-    const double west = info.Easting - (info.ReferenceX - 1) * info.XSize;
-    const double north = info.Northing + (info.ReferenceY - 1) * info.YSize;
-    GridPlacement placement =
-        SquareCells(d, given, west, north - h.Lines->Value * info.YSize, info.XSize, info.YSize,
-                    InHeader(headerPath, h.MapInfo->Line, "map info"), "pixel size x and y");
-    if (named.Divisor != 1) {
-      placement.XllCorner /= named.Divisor;
-      placement.YllCorner /= named.Divisor;
-      placement.CellSize /= named.Divisor;
-    }
-    d.Placement = Fact<GridPlacement>{placement, kHeader};
+    // The reference pixel counts from 1 at the upper-left corner of the
+    // first cell. Arc minutes and seconds become degrees before the lower
+    // side is found, as GDAL's reading makes them.
+    const double divisor = named.Divisor;
+    const double west = (info.Easting - (info.ReferenceX - 1) * info.XSize) / divisor;
+    const double north = (info.Northing + (info.ReferenceY - 1) * info.YSize) / divisor;
+    const double width = info.XSize / divisor;
+    const double height = info.YSize / divisor;
+    d.Placement = Fact<GridPlacement>{
+        SquareCells(d, given, west, north - h.Lines->Value * height, width, height,
+                    InHeader(headerPath, h.MapInfo->Line, "map info"), "pixel size x and y"),
+        kHeader};
     d.PlacementPath = headerPath;
   }
   // The header's own system wins; a ".prj" beside is weighed against it.

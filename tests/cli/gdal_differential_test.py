@@ -3,13 +3,15 @@
 read by GDAL: both readings must agree.
 
 Usage: gdal_differential_test.py TARNELO_CONVERT [--seed N] [--keep DIR]
+                                  [--jobs N] [--examples N]
 
 For each format a fixed seed makes at least 100 small valid files (ESRI
 BIL/BIP/BSQ with their header, GridFloat, ENVI, rasters placed by a world
 file, SRTM tiles under many names). Each is converted by tarnelo-convert
 with nothing but its path (-o keeps the outputs apart; a file that gives no
-place gets --cellsize 1, as it cannot be converted without one), and
-GDAL opens the same input by its plain name. Compared: the frame, every
+place gets --cellsize 1, as it cannot be converted without one; tiles whose
+georeference alone is checked go several to a run, with -O), and GDAL
+opens the same input by its plain name. Compared: the frame, every
 cell (integers exactly, floats as printed at the decimals our grid holds),
 which cells are voids, the lower-left corner and cell size, and the
 coordinate system. A disagreement is GDAL's own fault only where the table
@@ -34,7 +36,11 @@ from concurrent.futures import ThreadPoolExecutor
 from fractions import Fraction
 import random
 
-from osgeo import gdal, osr
+try:
+    from osgeo import gdal, osr
+except ImportError:
+    sys.exit("%s: no osgeo module in %s; Debian's python3-gdal has it (scripts/test installs it)"
+             % (os.path.basename(sys.argv[0]), sys.executable))
 
 gdal.UseExceptions()
 osr.UseExceptions()
@@ -43,9 +49,10 @@ osr.UseExceptions()
 gdal.SetConfigOption("GDAL_PAM_ENABLED", "NO")
 gdal.PushErrorHandler("CPLQuietErrorHandler")
 
-CASES_PER_FORMAT = 110
+CASES_PER_FORMAT = 100
 SRTM_NAMES = 100
 SRTM_CELL_CHECKS = 2
+SRTM_BATCHES = 10
 CONVERT_TIMEOUT = 120  # seconds, for one conversion even under AddressSanitizer
 EXAMPLES_PER_KIND = 3
 
@@ -69,7 +76,7 @@ def f32(value):
 
 
 def random_sample(rng, type_name):
-    code, width, is_float, low, high = TYPES[type_name]
+    _, _, is_float, low, high = TYPES[type_name]
     r = rng.random()
     if is_float:
         if r < 0.6:
@@ -238,6 +245,8 @@ class Case:
         self.header_name = None
         self.params = {}
         self.cells_checked = True
+        self.notes = []        # agreements worth a line in the report
+        self.batch_dir = None  # converted with others into this folder
 
     @property
     def label(self):
@@ -252,13 +261,16 @@ class Case:
 # ----------------------------------------------------------------------------
 # ESRI BIL/BIP/BSQ with "NAME.hdr" (and the world file group).
 
-def esri_sample_form(rng, p):
+def esri_sample_form(rng, p, flt):
     """The sample type and how the header gives it: the keys' absence is
     read as GDAL reads it (no NBITS: ESRI's 8 bits, or the width from the
     file's size; 16 and 32 bits without PIXELTYPE: unsigned unless the void
-    value is negative)."""
+    value is negative, floats in a ".flt")."""
     form = rng.choices(["full", "no pixeltype", "no nbits", "neither"], [55, 20, 12, 13])[0]
     p["form"] = form
+    if flt:
+        void = None if rng.random() < 0.4 else rng.choice(nodata_choices("f32"))
+        return "f32", void, form in ("full", "no pixeltype"), form in ("full", "no nbits")
     if form == "full":
         t = rng.choice(["u8", "i8", "u16", "i16", "u32", "i32", "f32"])
         void = None if rng.random() < 0.5 else rng.choice(nodata_choices(t))
@@ -303,7 +315,8 @@ def make_esri(rng, case, world_file=False):
     p = case.params
     rows, cols = rng.randint(1, 40), rng.randint(1, 40)
     bands = 1 if world_file or rng.random() < 0.75 else rng.randint(2, 3)
-    t, void, with_nbits, with_pixeltype = esri_sample_form(rng, p)
+    ext = rng.choices(["bil", "bip", "bsq", "flt"], [30, 30, 30, 10])[0]
+    t, void, with_nbits, with_pixeltype = esri_sample_form(rng, p, ext == "flt")
     width = TYPES[t][1]
     big = rng.random() < 0.5
     order_key = rng.choice(["I", "M", "LSBFIRST", "MSBFIRST", None]) if width > 1 or rng.random() < 0.5 else None
@@ -316,7 +329,6 @@ def make_esri(rng, case, world_file=False):
     if bands > 1 and rng.random() < 0.9 or bands == 1 and rng.random() < 0.3:
         layout_key = rng.choice(["BIL", "BIP", "BSQ"])
     layout = layout_key or "BIL"
-    ext = rng.choice(["bil", "bip", "bsq"])
     samples = rows * cols * bands
     skip = 0
     if rng.random() < 0.3:
@@ -347,7 +359,7 @@ def make_esri(rng, case, world_file=False):
     if with_pixeltype:
         lines.append(esri_line(rng, "PIXELTYPE", random_case(rng, PIXELTYPE[t]) if rng.random() < 0.2 else PIXELTYPE[t]))
     if order_key is not None:
-        lines.append(esri_line(rng, "BYTEORDER", order_key))
+        lines.append(esri_line(rng, "BYTEORDER", order_key if rng.random() < 0.8 else order_key.lower()))
     if skip:
         lines.append(esri_line(rng, "SKIPBYTES", str(skip)))
     if with_nbits and layout == "BIL" and rng.random() < 0.3:
@@ -427,10 +439,10 @@ def make_esri(rng, case, world_file=False):
         p["prj"] = "EPSG:%d%s" % (epsg, "" if esri else " (OGC WKT)")
 
     if world_file:
-        make_world_file(rng, case, rows, cell, x0, y0, geographic, ext, stem, naming)
+        make_world_file(rng, case, rows, cell, x0, y0, ext, stem, naming)
 
 
-def make_world_file(rng, case, rows, cell, x0, y0, geographic, ext, stem, naming):
+def make_world_file(rng, case, rows, cell, x0, y0, ext, stem, naming):
     p = case.params
     ct, c = cell_text(rng, cell, ["repr", "fixed", "exp"])
     xt, x = number_text(rng, x0 + c / 2, rng.choice(["repr", "fixed"]))
@@ -638,6 +650,9 @@ def make_envi(rng, case):
     case.input = stem + "." + ext
     case.files[case.input] = junk(rng, offset) + data
     header = rng.choice([stem + ".hdr", stem + ".hdr", case.input + ".hdr"])
+    if rng.random() < 0.06:
+        # GDAL finds a header of either letter case among the folder's names.
+        header = header[:-4] + ".HDR"
     case.header_name = header
     case.files[header] = join_lines(rng, lines, p).encode()
     p["header"] = header
@@ -679,6 +694,7 @@ def make_srtm_cases(rng, root):
     cases = []
     names = srtm_names(rng, SRTM_NAMES)
     checked = set(rng.sample(range(len(names)), SRTM_CELL_CHECKS))
+    taken = set()
     for i, name in enumerate(names):
         case = Case("SRTM", i)
         case.input = name
@@ -689,6 +705,15 @@ def make_srtm_cases(rng, root):
         case.exact = (lon - half, lat - half)
         case.link_from = master
         case.cells_checked = i in checked
+        if not case.cells_checked:
+            # Two names that differ in their extension's case would write
+            # one grid: each to a batch of its own.
+            stem = name.rsplit(".", 1)[0]
+            k = i
+            while (k % SRTM_BATCHES, stem) in taken:
+                k += 1
+            taken.add((k % SRTM_BATCHES, stem))
+            case.batch_dir = os.path.join(root, "srtm-out-%d" % (k % SRTM_BATCHES))
         cases.append(case)
     return cases
 
@@ -711,30 +736,56 @@ def write_case(root, case):
 
 
 def output_base(case):
+    if case.batch_dir:
+        return os.path.join(case.batch_dir, case.input.rsplit(".", 1)[0])
     return os.path.join(case.dir, "out", "grid")
 
 
-def convert(program, case):
-    """Runs tarnelo-convert on the case; keeps what it wrote in memory and
-    removes a large grid once read."""
-    command = [program, "--no-sync", "-q", "-o", output_base(case)] + case.options + \
-              [os.path.join(case.dir, case.input)]
+def run_program(command):
+    """(exit status or None when it did not end, standard error)."""
     try:
         done = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True,
                               timeout=CONVERT_TIMEOUT)
-        case.exit_code, case.stderr = done.returncode, done.stderr.decode("utf-8", "replace").strip()
+        return done.returncode, done.stderr.decode("utf-8", "replace").strip()
     except subprocess.TimeoutExpired:
-        case.exit_code, case.stderr = None, "no end within %d s" % CONVERT_TIMEOUT
+        return None, "no end within %d s" % CONVERT_TIMEOUT
+
+
+def collect(case):
+    """Keeps what the conversion wrote in memory; a tile's grid (9 MB) is
+    removed once read."""
     case.asc_text = case.prj_text = None
     asc, prj = output_base(case) + ".asc", output_base(case) + ".prj"
     if os.path.exists(asc):
         with open(asc, "rb") as f:
             case.asc_text = f.read() if case.cells_checked else f.read(400)
         if case.group == "SRTM":
-            os.remove(asc)  # 9 MB each
+            os.remove(asc)
     if os.path.exists(prj):
         with open(prj, "rb") as f:
             case.prj_text = f.read().decode("utf-8", "replace")
+
+
+def convert(program, case):
+    """One input, converted with its path alone (and -o, to keep the outputs
+    apart)."""
+    case.exit_code, case.stderr = run_program(
+        [program, "--no-sync", "-q", "-o", output_base(case)] + case.options +
+        [os.path.join(case.dir, case.input)])
+    collect(case)
+
+
+def convert_batch(program, batch):
+    """Tiles whose georeference alone is checked, several to a run: the
+    start of a sanitized program costs more than converting a tile. A tile
+    that fails is named on a line of its own."""
+    status, stderr = run_program([program, "--no-sync", "-q", "-j", "1", "-O", batch[0].batch_dir] +
+                                 [os.path.join(c.dir, c.input) for c in batch])
+    for case in batch:
+        mine = [line for line in stderr.splitlines() if case.dir + os.sep in line]
+        case.exit_code = 0 if status is not None and not mine else (status or 1)
+        case.stderr = "\n".join(mine) if mine else stderr
+        collect(case)
 
 
 def parse_grid(text, cells_wanted):
@@ -806,10 +857,15 @@ def ulps(a, b):
 def compare(case):
     """The differences of our grid from GDAL's reading: (kind, ours, GDAL's)."""
     out = []
-    if case.exit_code != 0:
-        return [("refused", case.stderr.splitlines()[-1] if case.stderr else "exit %s" % case.exit_code,
-                 "reads it")]
     path = os.path.join(case.dir, case.input)
+    if case.exit_code != 0:
+        message = case.stderr.splitlines()[-1] if case.stderr else "exit %s" % case.exit_code
+        try:
+            gdal.Open(path)
+        except RuntimeError as error:
+            # A file neither reads is no valid file: the generator's fault.
+            return [("GDAL cannot open the input either", message, str(error))]
+        return [("refused", message, "reads it")]
     try:
         theirs = gdal_reading(path, case.band, case.cells_checked)
     except RuntimeError as error:
@@ -823,7 +879,7 @@ def compare(case):
         return out
 
     if case.cells_checked:
-        out += compare_cells(case, theirs, header, cells)
+        out += compare_cells(theirs, header, cells)
     out += compare_placement(case, theirs, header)
     out += compare_srs(case, theirs)
 
@@ -839,7 +895,7 @@ def compare(case):
     return out
 
 
-def compare_cells(case, theirs, header, cells):
+def compare_cells(theirs, header, cells):
     out = []
     if len(cells) != theirs.lines * theirs.columns:
         return [("cells", "%d cells" % len(cells), "%d cells" % (theirs.lines * theirs.columns))]
@@ -915,9 +971,14 @@ def compare_placement(case, theirs, header):
         out.append(("cell size", repr(cell), "%r by %r" % (gt[1], -gt[5])))
     if x not in x_candidates:
         out.append(("x corner", repr(x), "%r (%.3g ulps apart)" % (gt[0], ulps(x, gt[0]))))
+    elif x != gt[0]:
+        case.notes.append("x corner: the header's exact value, not GDAL's")
     if square:
         if y not in y_candidates:
             out.append(("y corner", repr(y), "%r (%.3g ulps apart)" % (gdal_y, ulps(y, gdal_y))))
+        elif y != gdal_y:
+            case.notes.append("y corner: %s, not GDAL's corner plus the lines' height in doubles" % (
+                "the header's exact value" if y == exact_y else "GDAL's exact lower edge"))
     else:
         # One cell size for both axes: the lower edge may move by the
         # difference of the axes over the lines' height.
@@ -938,69 +999,130 @@ def compare_srs(case, theirs):
         return []
     if mine is None or theirs.srs is None:
         return [("coordinate system", srs_name(mine) if mine else "no .prj", srs_name(theirs.srs))]
-    if not mine.IsSame(theirs.srs, ["IGNORE_DATA_AXIS_TO_SRS_AXIS_MAPPING=YES"]):
+    if not same_crs(mine, theirs.srs):
         return [("coordinate system", srs_name(mine), srs_name(theirs.srs))]
     return []
 
 
+def same_crs(mine, theirs):
+    """Whether two coordinate systems are one. A .prj holds no axis order,
+    while GDAL may give a projected system the EPSG order (northing first)
+    and swap the data's axes back: such two are compared as .prj files
+    write them."""
+    ignore_mapping = ["IGNORE_DATA_AXIS_TO_SRS_AXIS_MAPPING=YES"]
+    if mine.IsSame(theirs, ignore_mapping):
+        return True
+    as_prj = []
+    for srs in (mine, theirs):
+        again = osr.SpatialReference()
+        again.ImportFromESRI([srs.ExportToWkt(["FORMAT=WKT1_ESRI"])])
+        as_prj.append(again)
+    return bool(as_prj[0].IsSame(as_prj[1], ignore_mapping))
+
+
 # ----------------------------------------------------------------------------
-# GDAL's own faults: a disagreement listed here is GDAL's, with the reason;
-# each predicate sees the case and one difference (kind, ours, GDAL's).
+# GDAL's own faults.
 
-def _signed_byte_voids_unmasked(case, difference):
-    """GDAL 3.6 reads bytes with PIXELTYPE SIGNEDINT as signed and reports
-    the negative void value the header gives, but its mask leaves the
-    cells holding that value valid: its own no-data value contradicts its
-    own mask. Ours is right when exactly those cells are our voids."""
-    theirs = getattr(case, "theirs", None)
-    if difference[0] != "voids" or theirs is None or not theirs.signed_byte:
-        return False
-    if theirs.nodata is None or theirs.nodata >= 0:
-        return False
-    header, cells = parse_grid(case.asc_text, True)
-    void = float(header["nodata_value"])
-    for text, value, valid in zip(cells, theirs.values, theirs.valid):
-        mine = float(text) == void
-        if mine != (value == theirs.nodata or (valid == 0 and not math.isnan(value))):
-            return False
-    return True
+def _esri_pixeltype_line(case):
+    """The rest of the header's PIXELTYPE line after the key, as GDAL's
+    key lookup returns it; None without one."""
+    if case.header_name is None or case.group not in ("ESRI BIL/BIP/BSQ", "world file"):
+        return None
+    for line in re.split(r"\r\n|\r|\n", case.header_text()):
+        match = re.match(r"(?i)pixeltype[ \t]+(.*)$", line)
+        if match:
+            return match.group(1)
+    return None
 
 
+def _unsigned_despite_signedint(case, theirs):
+    rest = _esri_pixeltype_line(case)
+    return (theirs.type == "Byte" and not theirs.signed_byte and rest is not None
+            and rest.strip().upper() == "SIGNEDINT" and rest != rest.strip())
+
+
+def _read_as_signed(theirs):
+    theirs.signed_byte = True
+    theirs.values = array("d", (v - 256 if v >= 128 else v for v in theirs.values))
+
+
+def _signed_void_unmasked(case, theirs):
+    return theirs.signed_byte and theirs.nodata is not None and theirs.nodata < 0
+
+
+def _void_by_value(theirs, void):
+    theirs.valid = bytes(0 if v == void else 255 for v in theirs.values)
+
+
+def _float_void_beyond_max(case, theirs):
+    void = theirs.nodata
+    return (theirs.type == "Float32" and void is not None and math.isfinite(void)
+            and FLT_MAX < abs(void) <= FLT_MAX * (1 + 1e-10))
+
+
+# GDAL's own faults: (name, reason, whether it applies to GDAL's reading of
+# a case, the reading GDAL's own rules give instead). A difference in the
+# cells or voids is GDAL's when our grid agrees exactly with the corrected
+# reading; every other difference is ours.
 GDAL_FAULTS = [
-    ("signed bytes' void cells unmasked",
-     "GDAL reports the header's negative no-data value and reads those cells as that "
-     "value, yet its mask marks them valid (its mask takes the band for unsigned bytes)",
-     _signed_byte_voids_unmasked),
+    ("signed bytes read unsigned after a trailing blank",
+     "a PIXELTYPE SIGNEDINT line ending in a blank or tab: GDAL's header parser takes the "
+     "word SIGNEDINT (its type is 8 bits, S), but its signed-byte check compares the whole "
+     "rest of the line, blanks included, and so reads the bytes unsigned",
+     _unsigned_despite_signedint, _read_as_signed),
+    ("negative void value of signed bytes unmasked",
+     "GDAL reads the signed bytes and reports the header's negative no-data value, and "
+     "cells hold that value, yet its mask marks them valid: it checks the value against "
+     "the range of unsigned bytes",
+     _signed_void_unmasked, lambda theirs: _void_by_value(theirs, theirs.nodata)),
+    ("float void value a hair beyond the float maximum",
+     "the no-data value is within 1e-10 of the largest 32-bit float (ENVI writes "
+     "-3.4028234664e+38), which a float sample holds as -3.4028234663852886e+38; GDAL's "
+     "other readers move it onto that float (GDALAdjustNoDataCloseToFloatMax), its ESRI "
+     "and ENVI readers compare the unmoved double and find no void",
+     _float_void_beyond_max,
+     lambda theirs: _void_by_value(theirs, math.copysign(FLT_MAX, theirs.nodata))),
 ]
 
 
 def classify(case, differences):
-    """Each difference with the GDAL fault that explains it, or None."""
-    result = []
-    for difference in differences:
-        fault = None
-        for name, reason, predicate in GDAL_FAULTS:
-            try:
-                if predicate(case, difference):
-                    fault = name
-                    break
-            except Exception:  # a predicate that cannot judge explains nothing
-                pass
-        result.append((difference, fault))
-    return result
+    """Each difference with the names of the GDAL faults that explain it,
+    or None: ours."""
+    theirs = getattr(case, "theirs", None)
+    cell_kinds = ("cells", "voids")
+    explained = None
+    if theirs is not None and theirs.values is not None and any(d[0] in cell_kinds for d in differences):
+        corrected = Reading()
+        corrected.__dict__.update(theirs.__dict__)
+        applied = []
+        for name, _, applies, correct in GDAL_FAULTS:
+            if applies(case, corrected):
+                correct(corrected)
+                applied.append(name)
+        if applied:
+            header, cells = parse_grid(case.asc_text, True)
+            if not compare_cells(corrected, header, cells):
+                explained = applied
+    return [(d, explained if d[0] in cell_kinds else None) for d in differences]
 
 
 def cause(difference):
     """The kind of a difference, with a refusal's message in general terms."""
-    kind, ours, _ = difference
+    kind, ours, theirs = difference
     if kind == "refused":
+        # Our messages show a control character in a value as "?": a value
+        # that runs on over line ends names whichever key came first.
+        runs_on = any("?" in quoted for quoted in re.findall(r'"([^"]*)"', ours))
         general = re.sub(r'"[^"]*"', '"…"', ours)
+        if runs_on:
+            general = re.sub(r"line \d+: (\S+|world file)", "line N: KEY", general)
+            general += " (its value runs on over line ends)"
         general = re.sub(r"(line \d+: )(\S+)", lambda m: m.group(1) + m.group(2).upper(), general)
-        general = re.sub(r"-?\d+(\.\d+)?(e[+-]?\d+)?", "N", general)
+        general = re.sub(r"-?\d+(\.\d+)?([eE][+-]?\d+)?", "N", general)
         return "refused: " + general.replace("tarnelo-convert: ", "")
     if kind == "coordinate system":
         return "coordinate system: ours %s, GDAL's %s" % (
-            "none" if ours == "no .prj" else "some", "none" if _ == "none" else "some")
+            "none" if ours == "no .prj" else "some", "none" if theirs == "none" else "some")
     return kind
 
 
@@ -1051,8 +1173,18 @@ def run(args, rng, root, start):
         write_case(root, case)
     made = time.monotonic()
 
+    single = [c for c in cases if not c.batch_dir]
+    batches = {}
+    for case in cases:
+        if case.batch_dir:
+            batches.setdefault(case.batch_dir, []).append(case)
+    for folder in batches:
+        os.makedirs(folder)
     with ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        list(pool.map(lambda c: convert(args.program, c), cases))
+        done = [pool.submit(convert_batch, args.program, b) for b in batches.values()]
+        done += [pool.submit(convert, args.program, c) for c in single]
+        for future in done:
+            future.result()
     converted = time.monotonic()
 
     groups = [g for g, _ in FORMATS] + ["SRTM"]
@@ -1063,8 +1195,8 @@ def run(args, rng, root, start):
         judged = classify(case, compare(case))
         t = tally[case.group]
         t["cases"] += 1
-        ours = [d for d, fault in judged if fault is None]
-        faults = [(d, fault) for d, fault in judged if fault is not None]
+        ours = [d for d, faults in judged if faults is None]
+        faults = [(d, name) for d, names in judged if names for name in names]
         if not judged:
             t["agreed"] += 1
         elif ours:
@@ -1085,9 +1217,16 @@ def run(args, rng, root, start):
         print("%-18s %6d %7d %14d %6d" % (g, t["cases"], t["agreed"], t["gdal"], t["ours"]))
     total_ours = sum(t["ours"] for t in tally.values())
     print()
-    for name, reason, _ in GDAL_FAULTS:
-        found = gdal_explained.get(name, [])
-        print("GDAL's fault \"%s\" (%s): %d" % (name, reason, len(found)))
+    print("GDAL's own faults (cases):")
+    for name, reason, _, _ in GDAL_FAULTS:
+        found = {c.label for c, _ in gdal_explained.get(name, [])}
+        print("  %4d  %s: %s" % (len(found), name, reason))
+    notes = {}
+    for case in cases:
+        for note in case.notes:
+            notes.setdefault(note, []).append(case.label)
+    for note, labels in sorted(notes.items()):
+        print("agreed, %s: %d (%s)" % (note, len(labels), ", ".join(labels[:5]) + (", …" if len(labels) > 5 else "")))
     if by_cause:
         print()
         print("Disagreements of ours, by cause (%d cases):" % total_ours)

@@ -253,6 +253,10 @@ TEST(EnviHeaderDescriptions, PlaceTheGridAndNameItsSystem) {
       {"GeographicInSeconds",
        "map info = {Geographic Lat/Lon, 1, 1, 36000, 18090, 30, 30, WGS-84, units=Seconds}\n", 10,
        5, 30.0 / 3600, "EPSG:4326"},
+      // Degrees first, then the lines' height: GDAL's arithmetic, to the last bit.
+      {"GeographicInSecondsToTheLastBit",
+       "map info = {Geographic Lat/Lon, 1, 1, 0, 90955.8, 4, 4, WGS-84, units=Seconds}\n", 0,
+       90955.8 / 3600 - 3 * (4.0 / 3600), 4.0 / 3600, "EPSG:4326"},
       {"UtmInYards", "map info = {UTM, 1, 1, 0, 90, 30, 30, 33, North, WGS-84, units=Yards}\n", 0, 0,
        30, nullptr, "map info units \"Yards\" have no EPSG coordinate system"},
       {"StringPreferred",
