@@ -1159,6 +1159,22 @@ TEST_F(CommandLine, FilesReadBesideTheInputAreNeverReplaced) {
   ASSERT_EQ(Run({"@dem.bil"}), kExitSuccess) << err.str();
   EXPECT_EQ(ReadBytes(Path("wgs84.prj")), geographic);
   EXPECT_TRUE(Exists(Path("dem.asc")));
+
+  // A raw file that happens to end in ".prj" is no coordinate system of
+  // its own, and nothing blames an option never given.
+  WriteBytes(Path("odd.prj"), std::string(8, '\0'));
+  WriteBytes(Path("odd.hdr"), "NROWS 2\nNCOLS 2\nNBITS 16\nULXMAP 10.5\nULYMAP 50.5\n");
+  ASSERT_EQ(Run({"@odd.prj"}), kExitSuccess) << err.str();
+  EXPECT_EQ(ReadBytes(Path("odd.prj")), std::string(8, '\0'));
+  EXPECT_TRUE(Exists(Path("odd.asc")));
+
+  // --info shows a ".prj" written over several lines on one.
+  WriteBytes(Path("wgs84.prj"), "GEOGCS[\"GCS_WGS_1984\",\r\n  DATUM[\"D_WGS_1984\"]]\r\n");
+  ASSERT_EQ(Run({"--info", "@dem.bil"}), kExitSuccess) << err.str();
+  EXPECT_NE(out.str().find("coordinate system: GEOGCS[\"GCS_WGS_1984\", DATUM[\"D_WGS_1984\"]] (from "
+                           "projection file)\n"),
+            std::string::npos)
+      << out.str();
 }
 
 // A header's coordinate system wins over a stale ".prj" beside, which is
