@@ -191,6 +191,7 @@ Job Settle(const Options& o, const std::string& input, const std::optional<std::
     try {
       if (const auto chosen = ProjectionToWrite(job.raw)) {
         job.projection = chosen->Text;
+        job.sameProjectionPath = chosen->SamePath;
         job.overruledProjectionPath = chosen->DisagreeingPath;
         job.overruledProjection = chosen->Disagreement;
       }
@@ -240,7 +241,9 @@ void RefuseOutputsOverInputs(std::vector<Job>& jobs, const Options& o) {
       const auto id = IdentityOf(path);
       const auto input = id ? inputs.find(*id) : inputs.end();
       if (input == inputs.end()) continue;
-      if (path == projectionPath && Holds(path, *job.projection)) {
+      if (path == projectionPath &&
+          (Holds(path, *job.projection) ||
+           (!job.sameProjectionPath.empty() && IdentityOf(job.sameProjectionPath) == id))) {
         job.projectionInPlace = true;
         continue;
       }

@@ -40,8 +40,10 @@ struct Job {
   std::optional<double> xllCenter;  // of the lower-left cell, once the cell size is known
   std::optional<double> yllCenter;
   std::optional<std::string> projection;  // ESRI WKT for the ".prj"
-  // A ".prj" over an input file whose bytes are the same: left as it is.
+  // A ".prj" over an input file whose bytes are the same, or over the ".prj"
+  // beside that names the same system: left as it is.
   bool projectionInPlace = false;
+  std::string sameProjectionPath;
   // A ".prj" beside the raw file that the header overrules, and why.
   std::string overruledProjectionPath;
   std::string overruledProjection;

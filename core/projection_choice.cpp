@@ -14,7 +14,8 @@ std::optional<ProjectionChoice> ProjectionToWrite(const RawDescription& raw) {
                                            : raw.ProjectionText;
   if (raw.ProjectionBesidePath.empty()) return choice;
   if (SameCoordinateSystem(raw.ProjectionBesideText, choice.Text)) {
-    choice.Text = raw.ProjectionBesideText;
+    if (raw.ProjectionText.empty()) choice.Text = raw.ProjectionBesideText;
+    choice.SamePath = raw.ProjectionBesidePath;
     return choice;
   }
   choice.DisagreeingPath = raw.ProjectionBesidePath;
@@ -28,6 +29,7 @@ bool ProjectionNeedsWriting(const std::string& path, const ProjectionChoice& cho
                             const std::vector<std::string>& inputs) {
   const auto id = IdentityOf(path);
   if (!id) return true;
+  if (!choice.SamePath.empty() && IdentityOf(choice.SamePath) == id) return false;
   for (const std::string& input : inputs) {
     if (IdentityOf(input) != id) continue;
     const auto held = ReadSmallTextFile(path, "projection file");

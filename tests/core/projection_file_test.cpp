@@ -102,6 +102,19 @@ TEST(ProjectionToWrite, WeighsAProjectionFileBesideAgainstTheHeader) {
   EXPECT_EQ(chosen->Text, kEtrs89Utm30);
   EXPECT_TRUE(chosen->Disagreement.empty());
 
+  // A header's own text stays the text; the ".prj" beside, the same system
+  // in other words, is left as it is.
+  WriteBytes(dir.File("dem.prj"), kEtrs89Utm30);
+  raw.ProjectionText = "urn:ogc:def:crs:EPSG::25830";
+  raw.CoordinateSystem->Value = "urn:ogc:def:crs:EPSG::25830";
+  chosen = ProjectionToWrite(raw);
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->Text, "urn:ogc:def:crs:EPSG::25830");
+  EXPECT_EQ(chosen->SamePath, dir.File("dem.prj"));
+  EXPECT_FALSE(ProjectionNeedsWriting(dir.File("dem.prj"), *chosen, {dir.File("dem.prj")}));
+  EXPECT_TRUE(ProjectionNeedsWriting(dir.File("other.prj"), *chosen, {dir.File("dem.prj")}));
+  raw.ProjectionText.clear();
+
   raw.CoordinateSystem->Value = "EPSG:25831";
   chosen = ProjectionToWrite(raw);
   ASSERT_TRUE(chosen);
