@@ -105,6 +105,18 @@ def pack(type_name, values, big_endian):
     return struct.pack((">" if big_endian else "<") + code * len(values), *values)
 
 
+def interleaved(type_name, bands, rows, cols, layout, big):
+    """The bands' samples laid out band after band (BSQ), line by line (BIL) or
+    sample by sample (BIP), in any letter case."""
+    layout = layout.lower()
+    if layout == "bsq":
+        return b"".join(pack(type_name, band, big) for band in bands)
+    if layout == "bil":
+        return b"".join(pack(type_name, band[r * cols:(r + 1) * cols], big)
+                        for r in range(rows) for band in bands)
+    return pack(type_name, [bands[b][i] for i in range(rows * cols) for b in range(len(bands))], big)
+
+
 def junk(rng, count):
     return rng.randbytes(count)
 
@@ -340,12 +352,7 @@ def make_esri(rng, case, world_file=False):
     p.update(type=t, lines=rows, columns=cols, bands=bands, layout=layout_key, order=order_key, skip=skip)
 
     values = [make_samples(rng, t, rows * cols, void[1] if void else None) for _ in range(bands)]
-    if layout == "BSQ":
-        data = b"".join(pack(t, band, big) for band in values)
-    elif layout == "BIL":
-        data = b"".join(pack(t, band[r * cols:(r + 1) * cols], big) for r in range(rows) for band in values)
-    else:
-        data = pack(t, [values[b][i] for i in range(rows * cols) for b in range(bands)], big)
+    data = interleaved(t, values, rows, cols, layout, big)
     surplus = rng.randint(1, 7) if with_nbits and rng.random() < 0.05 else 0
     p["surplus"] = surplus
 
@@ -556,12 +563,7 @@ def make_envi(rng, case):
     offset = rng.choice([0, 0, 0, 16, 128, rng.randint(1, 600)])
     void = rng.choice(nodata_choices(t)) if rng.random() < 0.4 else None
     values = [make_samples(rng, t, rows * cols, void[1] if void else None) for _ in range(bands)]
-    if interleave == "bsq":
-        data = b"".join(pack(t, band, big) for band in values)
-    elif interleave == "bil":
-        data = b"".join(pack(t, band[r * cols:(r + 1) * cols], big) for r in range(rows) for band in values)
-    else:
-        data = pack(t, [values[b][i] for i in range(rows * cols) for b in range(bands)], big)
+    data = interleaved(t, values, rows, cols, interleave, big)
     p.update(type="%d (%s)" % (code, t), lines=rows, columns=cols, bands=bands,
              interleave=interleave, order=order, offset=offset)
 
