@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "errors.h"
+#include "file_identity.h"
 #include "raw_description.h"
 #include "support/temp_dir.h"
 #include "world_file.h"
@@ -121,11 +122,17 @@ TEST(WorldFileDescriptions, ChosenAsGdalChoosesThem) {
   testing::WriteBytes(dir.File("DEM.BLW"), "2\n0\n0\n-2\n101\n199\n");
   RawDescription d = DescribeRawFile(dir.File("DEM.BIL"), {}, FrameSizeFileAbsence::OnlyWhenMissing);
   ASSERT_TRUE(d.Placement && d.World);
-  EXPECT_EQ(d.HeaderPath, dir.File("DEM.HDR"));
-  EXPECT_EQ(d.World->Path, dir.File("DEM.BLW"));
-  EXPECT_EQ(d.PlacementPath, dir.File("DEM.BLW"));
+  // Files, not names: Windows finds a name in any letter case itself.
+  const auto same = [](const std::string& a, const std::string& b) {
+    return IdentityOf(a) && IdentityOf(a) == IdentityOf(b);
+  };
+  EXPECT_TRUE(same(d.HeaderPath, dir.File("DEM.HDR"))) << d.HeaderPath;
+  EXPECT_TRUE(same(d.World->Path, dir.File("DEM.BLW"))) << d.World->Path;
+  EXPECT_TRUE(same(d.PlacementPath, dir.File("DEM.BLW"))) << d.PlacementPath;
   EXPECT_EQ(d.Placement->Value.CellSize, 2);
-  EXPECT_EQ(d.ReadPaths, std::vector<std::string>({dir.File("DEM.HDR"), dir.File("DEM.BLW")}));
+  ASSERT_EQ(d.ReadPaths.size(), 2u);
+  EXPECT_TRUE(same(d.ReadPaths[0], dir.File("DEM.HDR")));
+  EXPECT_TRUE(same(d.ReadPaths[1], dir.File("DEM.BLW")));
 
   testing::WriteBytes(dir.File("DEM.BLW"), "2\n0\n0\n-3\n101\n199\n");
   try {
