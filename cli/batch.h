@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ascii_grid_writer.h"
-#include "command_line.h"
+#include "console.h"
 #include "job.h"
 #include "options.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ascii_grid_writer.h"
-#include "command_line.h"
+#include "console.h"
 #include "job.h"
 #include "progress.h"
 
