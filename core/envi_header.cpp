@@ -7,14 +7,13 @@
 #include <vector>
 
 #include "errors.h"
+#include "header_text.h"
 #include "number_text.h"
 #include "small_text_file.h"
 
 namespace tarnelo {
 
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Runs of blanks as one space: "data  type" and "data\ttype" are the key
 // "data type". `text` is trimmed.
@@ -33,74 +32,6 @@ std::string Collapsed(std::string_view text) {
   }
   return collapsed;
 }
-
-// Text as a message shows it: its first 40 bytes, no control characters, so
-// that the message stays one line however long or odd the header is.
-std::string Shown(std::string_view text) {
-  std::string shown(text.substr(0, 40));
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  }
-  if (text.size() > 40) shown += "...";
-  return shown;
-}
-
-std::string Quoted(std::string_view text) {
-  // Appended, not "\"" + ...: GCC 12 warns falsely (-Wrestrict) of that at -O3.
-  std::string quoted(1, '"');
-  quoted += Shown(text);
-  quoted += '"';
-  return quoted;
-}
-
-// One entry's key and value, and how to name them in a message.
-struct Entry {
-  const std::string& path;
-  int number;              // of the key's line
-  std::string_view key;    // as written, trimmed
-  std::string_view value;  // trimmed; without its braces
-
-  [[noreturn]] void Refuse(const std::string& problem) const {
-    const std::string name = key.empty() ? "a value without a key" : Shown(Collapsed(key));
-    throw ConversionError("header file " + DescribeFile(path) + ", line " + IntToStr(number) +
-                          ": " + name + " " + problem);
-  }
-
-  // A whole number from `least` up to `most`.
-  template <typename T>
-  HeaderEntry<T> Count(std::uint64_t least, std::uint64_t most) const {
-    std::uint64_t count = 0;
-    const char* end = value.data() + value.size();
-    const auto result = std::from_chars(value.data(), end, count);
-    if (value.empty() || value.front() == '-') {
-      if (!value.empty() && ParseWholeReal(value)) Refuse(Quoted(value) + " is negative");
-      Refuse(Quoted(value) + " is not a whole number");
-    }
-    if (result.ptr != end || result.ec == std::errc::invalid_argument) {
-      Refuse(Quoted(value) + " is not a whole number");
-    }
-    if (result.ec == std::errc::result_out_of_range || count < least || count > most) {
-      Refuse(Quoted(value) + " is out of range (" + IntToStr(static_cast<std::int64_t>(least)) +
-             " to " + std::to_string(most) + ")");
-    }
-    return {static_cast<T>(count), number};
-  }
-
-  HeaderEntry<double> Number() const {
-    const auto real = ParseWholeReal(value);
-    if (!real) Refuse(Quoted(value) + " is not a number");
-    return {*real, number};
-  }
-
-  template <typename T, std::size_t N>
-  HeaderEntry<T> Word(const std::pair<const char*, T> (&words)[N], const char* expected) const {
-    const std::string lower = LowerCase(value);
-    for (const auto& [word, meaning] : words) {
-      if (lower == word) return {meaning, number};
-    }
-    Refuse(Quoted(value) + " is not " + expected);
-  }
-};
 
 constexpr std::uint64_t kMostLines = std::numeric_limits<std::int32_t>::max();
 constexpr std::uint64_t kMostBytes = std::numeric_limits<std::int64_t>::max();
@@ -121,10 +52,10 @@ constexpr std::pair<int, const char*> kForeignTypes[] = {
     {14, "64-bit signed integers"},
     {15, "64-bit unsigned integers"}};
 
-HeaderEntry<SampleType> DataType(const Entry& entry) {
-  if (const auto code = ParseWholeInt(entry.value)) {
+HeaderEntry<SampleType> DataType(const HeaderValue& entry) {
+  if (const auto code = ParseWholeInt(entry.Value)) {
     for (const auto& [known, type] : kTypes) {
-      if (*code == known) return {type, entry.number};
+      if (*code == known) return {type, entry.Line};
     }
     for (const auto& [known, name] : kForeignTypes) {
       if (*code == known) {
@@ -132,7 +63,7 @@ HeaderEntry<SampleType> DataType(const Entry& entry) {
       }
     }
   }
-  entry.Refuse(Quoted(entry.value) + " is not an ENVI data type (1, 2, 3, 4, 5, 12 or 13)");
+  entry.Refuse(QuotedExcerpt(entry.Value) + " is not an ENVI data type (1, 2, 3, 4, 5, 12 or 13)");
 }
 
 // "name=value" as a map info element: its lower-case name and its value,
@@ -146,9 +77,9 @@ std::pair<std::string, std::string_view> NamedElement(std::string_view element) 
 // {projection, reference x, reference y, easting, northing, x size, y size
 //  [, zone, North|South][, datum][, units=...][, rotation=...]}, the zone and
 // hemisphere for UTM only.
-HeaderEntry<EnviMapInfo> MapInfo(const Entry& entry) {
+HeaderEntry<EnviMapInfo> MapInfo(const HeaderValue& entry) {
   std::vector<std::string_view> elements;
-  for (std::string_view rest = entry.value;;) {
+  for (std::string_view rest = entry.Value;;) {
     const std::size_t comma = rest.find(',');
     elements.push_back(Trimmed(rest.substr(0, comma)));
     if (comma == std::string_view::npos) break;
@@ -179,9 +110,9 @@ HeaderEntry<EnviMapInfo> MapInfo(const Entry& entry) {
   for (const auto& [field, name] : numbers) {
     const std::string_view element = elements[next++];
     const auto real = ParseWholeReal(element);
-    if (!real) entry.Refuse(std::string(name) + " " + Quoted(element) + " is not a number");
+    if (!real) entry.Refuse(std::string(name) + " " + QuotedExcerpt(element) + " is not a number");
     if (field == &info.XSize || field == &info.YSize) {
-      if (*real <= 0) entry.Refuse(std::string(name) + " " + Quoted(element) + " is not above 0");
+      if (*real <= 0) entry.Refuse(std::string(name) + " " + QuotedExcerpt(element) + " is not above 0");
     }
     *field = *real;
   }
@@ -190,11 +121,11 @@ HeaderEntry<EnviMapInfo> MapInfo(const Entry& entry) {
     if (elements.size() < 9) entry.Refuse("gives UTM without its zone and hemisphere");
     const auto zone = ParseWholeInt(elements[7]);
     if (!zone || *zone < 1 || *zone > 60) {
-      entry.Refuse("UTM zone " + Quoted(elements[7]) + " is not from 1 to 60");
+      entry.Refuse("UTM zone " + QuotedExcerpt(elements[7]) + " is not from 1 to 60");
     }
     const std::string hemisphere = LowerCase(elements[8]);
     if (hemisphere != "north" && hemisphere != "south") {
-      entry.Refuse("UTM hemisphere " + Quoted(elements[8]) + " is not North or South");
+      entry.Refuse("UTM hemisphere " + QuotedExcerpt(elements[8]) + " is not North or South");
     }
     info.UtmZone = *zone;
     info.North = hemisphere == "north";
@@ -208,7 +139,7 @@ HeaderEntry<EnviMapInfo> MapInfo(const Entry& entry) {
       info.Datum = std::string(elements[next]);
     }
   }
-  return {std::move(info), entry.number};
+  return {std::move(info), entry.Line};
 }
 
 }  // namespace
@@ -219,9 +150,7 @@ EnviHeader ParseEnviHeader(std::string_view original, const std::string& path) {
   if (!IsEnviHeader(text)) {
     throw ConversionError("header file " + DescribeFile(path) + " does not begin with ENVI");
   }
-  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-    text.remove_prefix(kByteOrderMark.size());
-  }
+  text = WithoutByteOrderMark(text);
   EnviHeader h;
   int number = 0;
   // Moves `text` past the line that ends at `end` (a '\n' or npos).
@@ -239,37 +168,41 @@ EnviHeader ParseEnviHeader(std::string_view original, const std::string& path) {
       nextLine(end);
       continue;
     }
-    Entry entry{path, number, Trimmed(line.substr(0, equals)), Trimmed(line.substr(equals + 1))};
-    if (!entry.value.empty() && entry.value.front() == '{') {
+    const std::string_view written = Trimmed(line.substr(0, equals));
+    HeaderValue entry{path, number,
+                      written.empty() ? std::string("a value without a key")
+                                      : Excerpt(Collapsed(written)),
+                      Trimmed(line.substr(equals + 1))};
+    if (!entry.Value.empty() && entry.Value.front() == '{') {
       // The value runs to the first closing brace, on whichever line; what
       // follows it on that line is not part of any entry.
-      const std::size_t open = static_cast<std::size_t>(entry.value.data() - text.data());
+      const std::size_t open = static_cast<std::size_t>(entry.Value.data() - text.data());
       const std::size_t close = text.find('}', open + 1);
       if (close == std::string_view::npos) entry.Refuse("has no closing brace");
-      entry.value = Trimmed(text.substr(open + 1, close - open - 1));
+      entry.Value = Trimmed(text.substr(open + 1, close - open - 1));
       number += static_cast<int>(std::count(text.begin() + open, text.begin() + close, '\n'));
       nextLine(text.find('\n', close));
     } else {
       nextLine(end);
     }
 
-    const std::string key = LowerCase(Collapsed(entry.key));
-    if (key == "samples") h.Samples = entry.Count<std::int32_t>(1, kMostLines);
-    else if (key == "lines") h.Lines = entry.Count<std::int32_t>(1, kMostLines);
-    else if (key == "bands") h.Bands = entry.Count<std::int32_t>(1, 65535);
-    else if (key == "header offset") h.HeaderOffset = entry.Count<std::uint64_t>(0, kMostBytes);
+    const std::string key = LowerCase(Collapsed(written));
+    if (key == "samples") h.Samples = entry.CountEntry<std::int32_t>(1, kMostLines);
+    else if (key == "lines") h.Lines = entry.CountEntry<std::int32_t>(1, kMostLines);
+    else if (key == "bands") h.Bands = entry.CountEntry<std::int32_t>(1, 65535);
+    else if (key == "header offset") h.HeaderOffset = entry.CountEntry<std::uint64_t>(0, kMostBytes);
     else if (key == "data type") h.Type = DataType(entry);
     else if (key == "interleave") h.Interleave = entry.Word(kLayouts, "bsq, bil or bip");
     else if (key == "byte order") {
       h.Order = entry.Word(kOrders, "0 (little-endian) or 1 (big-endian)");
     } else if (key == "data ignore value") {
       // NaN samples are voids anyway: "nan" says nothing more.
-      if (LowerCase(entry.value) != "nan") h.DataIgnoreValue = entry.Number();
+      if (LowerCase(entry.Value) != "nan") h.DataIgnoreValue = entry.Number();
     }
     else if (key == "map info") h.MapInfo = MapInfo(entry);
     else if (key == "coordinate system string") {
-      if (entry.value.empty()) h.CoordinateSystemString.reset();
-      else h.CoordinateSystemString = HeaderEntry<std::string>{std::string(entry.value), entry.number};
+      if (entry.Value.empty()) h.CoordinateSystemString.reset();
+      else h.CoordinateSystemString = HeaderEntry<std::string>{std::string(entry.Value), entry.Line};
     }
   }
   for (const auto& [present, key] : {std::pair{h.Samples.has_value(), "samples"},

@@ -11,16 +11,10 @@
 #include <string>
 #include <string_view>
 
+#include "header_entry.h"
 #include "raw_samples.h"
 
 namespace tarnelo {
-
-// A value with the line it stood on, counted from 1, for messages.
-template <typename T>
-struct HeaderEntry {
-  T Value{};
-  int Line = 0;
-};
 
 enum class PixelType { SignedInt, UnsignedInt, Float };
 

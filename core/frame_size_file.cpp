@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "errors.h"
+#include "header_text.h"
 #include "input_file.h"
 #include "number_text.h"
 #include "output_file.h"
@@ -27,8 +28,6 @@ void CheckFrameSize(FrameSize frame, const std::string& source) {
 }
 
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // One integer as the C library's "%d" reads it: blanks, an optional sign, at
 // least one digit; `token` is the sign and digits. A number below the 32-bit

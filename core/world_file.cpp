@@ -4,6 +4,7 @@
 
 #include "errors.h"
 #include "frame_size_file.h"
+#include "header_text.h"
 #include "number_text.h"
 #include "small_text_file.h"
 
@@ -37,8 +38,7 @@ namespace {
 
 WorldFile ParseWorldFile(std::string_view original, const std::string& path) {
   const std::string lines = WithNewlineEnds(original);
-  std::string_view text = lines;
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  std::string_view text = WithoutByteOrderMark(lines);
   double terms[6] = {};
   int line = 0;
   int found = 0;
@@ -55,13 +55,7 @@ WorldFile ParseWorldFile(std::string_view original, const std::string& path) {
     while (!content.empty() && IsBlank(content.back())) content.remove_suffix(1);
     if (content.empty()) continue;
     const auto number = ParseWholeReal(content);
-    if (!number || !std::isfinite(*number)) {
-      std::string shown(content.substr(0, 40));
-      for (char& c : shown) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-      }
-      Refuse(path, line, "\"" + shown + (content.size() > 40 ? "...\"" : "\"") + " is not a number");
-    }
+    if (!number || !std::isfinite(*number)) Refuse(path, line, QuotedExcerpt(content) + " is not a number");
     terms[found++] = *number;
   }
   const double xStep = terms[0], yStep = terms[3];
