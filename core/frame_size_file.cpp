@@ -12,20 +12,6 @@
 
 namespace tarnelo {
 
-std::string ChangeFileExt(const std::string& name, const std::string& extension) {
-  const std::size_t last = name.find_last_of(".\\:/");
-  if (last != std::string::npos && name[last] == '.') return name.substr(0, last) + extension;
-  return name + extension;
-}
-
-std::string FrameSizeFileName(const std::string& rawName) { return ChangeFileExt(rawName, ".txt"); }
-
-void CheckFrameSize(FrameSize frame, const std::string& source) {
-  if (frame.Lines >= 0 && frame.Columns >= 0) return;
-  throw ConversionError("negative frame size in " + source + ": " + IntToStr(frame.Lines) +
-                        " lines and " + IntToStr(frame.Columns) +
-                        " columns; both counts must be 0 or more");
-}
 
 namespace {
 

@@ -8,26 +8,11 @@
 #include <optional>
 #include <string>
 
+#include "neighbour_files.h"
 #include "output_file.h"
+#include "raw_samples.h"
 
 namespace tarnelo {
-
-struct FrameSize {
-  std::int32_t Lines = 0;
-  std::int32_t Columns = 0;
-};
-
-// `name` with its extension replaced by `extension` (which includes the
-// period): the extension starts at the last period that follows every folder
-// separator ('/', '\\') and drive colon; without one, `extension` is appended.
-std::string ChangeFileExt(const std::string& name, const std::string& extension);
-
-// The frame-size file of a raw file: its name with the extension ".txt".
-std::string FrameSizeFileName(const std::string& rawName);
-
-// Refuses negative counts before anything is allocated, read or written.
-// `source` says where the counts came from, for the message.
-void CheckFrameSize(FrameSize frame, const std::string& source);
 
 // When a frame-size file that cannot be opened counts as absent: whatever the
 // reason (the desktop program then asks for the frame size), or only when it

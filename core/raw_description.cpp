@@ -11,6 +11,7 @@
 #include "envi_header.h"
 #include "esri_header.h"
 #include "input_file.h"
+#include "neighbour_files.h"
 #include "number_text.h"
 #include "raw_file_names.h"
 #include "small_text_file.h"
@@ -170,7 +171,7 @@ GridPlacement SquareCells(RawDescription& d, const RawFileRequest& given, double
 // The ".prj" beside the raw file, when there is one that is not the raw
 // file itself, read and counted among the inputs.
 std::optional<std::string> ReadProjectionBeside(RawDescription& d, std::string& path) {
-  path = FindSideFile(ChangeFileExt(d.Path, ".prj"));
+  path = FindSideFile(ProjectionBesideName(d.Path));
   if (path == d.Path) return std::nullopt;
   auto text = ReadSmallTextFile(path, "projection file");
   if (text) d.ReadPaths.push_back(path);
@@ -188,7 +189,7 @@ void TakeProjectionBeside(RawDescription& d) {
 // What an ESRI header file beside the raw file says of it: NAME.hdr for
 // NAME.EXT. An ENVI header there is not one.
 void DescribeEsriHeader(RawDescription& d, const RawFileRequest& given) {
-  const std::string headerPath = FindSideFile(ChangeFileExt(d.Path, ".hdr"));
+  const std::string headerPath = FindSideFile(EsriHeaderName(d.Path));
   if (headerPath == d.Path) return;
   const auto text = ReadSmallTextFile(headerPath, "header file");
   if (!text || IsEnviHeader(*text)) return;
@@ -388,7 +389,7 @@ MapInfoSystem MapInfoCoordinateSystem(const EnviMapInfo& info) {
 void DescribeEnviHeader(RawDescription& d, const RawFileRequest& given) {
   std::string headerPath;
   std::optional<std::string> text;
-  for (const std::string& name : {d.Path + ".hdr", ChangeFileExt(d.Path, ".hdr")}) {
+  for (const std::string& name : EnviHeaderNames(d.Path)) {
     const std::string candidate = FindSideFile(name);
     if (candidate == d.Path) continue;
     text = ReadSmallTextFile(candidate, "header file");

@@ -13,6 +13,14 @@
 
 namespace tarnelo {
 
+void CheckFrameSize(FrameSize frame, const std::string& source) {
+  if (frame.Lines >= 0 && frame.Columns >= 0) return;
+  throw ConversionError("negative frame size in " + source + ": " + IntToStr(frame.Lines) +
+                        " lines and " + IntToStr(frame.Columns) +
+                        " columns; both counts must be 0 or more");
+}
+
+
 namespace {
 
 struct TypeFacts {

@@ -14,11 +14,20 @@
 #include <string_view>
 
 #include "errors.h"
-#include "frame_size_file.h"
 #include "input_file.h"
 #include "progress.h"
 
 namespace tarnelo {
+
+// A raster's frame: its lines and the samples in each.
+struct FrameSize {
+  std::int32_t Lines = 0;
+  std::int32_t Columns = 0;
+};
+
+// Refuses negative counts before anything is allocated, read or written.
+// `source` says where the counts came from, for the message.
+void CheckFrameSize(FrameSize frame, const std::string& source);
 
 // The kinds of sample a raw file can hold: integers two's complement,
 // floats IEEE 754.

@@ -30,12 +30,6 @@ std::string WhatItIs(fs::file_type type) {
   }
 }
 
-bool Exists(const std::string& name) {
-  std::error_code error;
-  return fs::symlink_status(PathFromUtf8(name), error).type() != fs::file_type::not_found &&
-         !error;
-}
-
 }  // namespace
 
 std::optional<std::string> ReadSmallTextFile(const std::string& path, const char* role) {
@@ -81,27 +75,6 @@ std::optional<std::string> ReadSmallTextFile(const std::string& path, const char
   return text;
 }
 
-std::string FindSideFile(const std::string& name) {
-  if (Exists(name)) return name;
-  const std::size_t slash = name.find_last_of("/\\");
-  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
-  std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos || dot < start) dot = name.size();
-  const auto cased = [&name](std::size_t from, bool upper) {
-    std::string variant = name;
-    for (std::size_t i = from; i < variant.size(); ++i) {
-      const char c = variant[i];
-      if (upper && c >= 'a' && c <= 'z') variant[i] = static_cast<char>(c - 'a' + 'A');
-      if (!upper) variant[i] = AsciiLower(c);
-    }
-    return variant;
-  };
-  for (const std::string& variant :
-       {cased(start, true), cased(start, false), cased(dot, true), cased(dot, false)}) {
-    if (variant != name && Exists(variant)) return variant;
-  }
-  return name;
-}
 
 std::string WithNewlineEnds(std::string_view text) {
   std::string unified;

@@ -15,12 +15,6 @@ namespace tarnelo {
 // more than any such file holds), unread, and one that fails to read.
 std::optional<std::string> ReadSmallTextFile(const std::string& path, const char* role);
 
-// The name under which a file beside a raster is found: `name` itself, else
-// the same name all in upper or all in lower case, else with only its
-// extension so (as GIS software finds "DEM.HDR" for "DEM.BIL", "dem.BLW" for
-// "dem.bil"); `name` when none of them is there.
-std::string FindSideFile(const std::string& name);
-
 // `text` with every line end as "\n": "\r\n" (Windows) and a lone "\r" (old
 // Mac programs) end a line as "\n" does.
 std::string WithNewlineEnds(std::string_view text);

@@ -3,29 +3,12 @@
 #include <cmath>
 
 #include "errors.h"
-#include "frame_size_file.h"
 #include "header_text.h"
 #include "number_text.h"
 #include "small_text_file.h"
 
 namespace tarnelo {
 
-std::vector<std::string> WorldFileNames(const std::string& rasterPath) {
-  std::vector<std::string> names;
-  const std::size_t slash = rasterPath.find_last_of("/\\");
-  const std::size_t dot = rasterPath.rfind('.');
-  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
-    const std::string extension = rasterPath.substr(dot + 1);
-    if (extension.size() >= 2) {
-      names.push_back(rasterPath.substr(0, dot + 1) + extension.front() + extension.back() + "w");
-    }
-    if (!extension.empty()) names.push_back(rasterPath + "w");
-  }
-  names.push_back(ChangeFileExt(rasterPath, ".wld"));
-  // A raster named NAME.wld has no world file of its own name.
-  std::erase(names, rasterPath);
-  return names;
-}
 
 namespace {
 

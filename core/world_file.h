@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace tarnelo {
 
@@ -18,11 +17,6 @@ struct WorldFile {
   double UpperLeftX = 0;   // centre of the upper-left cell
   double UpperLeftY = 0;
 };
-
-// The names a world file of `rasterPath` may have, in the order GDAL tries
-// them: the extension's first and last letters with "w" (".bil" gives
-// ".blw"), then the extension with "w" (".bilw"), then NAME.wld.
-std::vector<std::string> WorldFileNames(const std::string& rasterPath);
 
 // Reads a world file's text, blank lines passed over, any line ends.
 // Fewer than six numbers, a line that is not a number, rotation terms other

@@ -10,6 +10,7 @@
 #endif
 
 #include "errors.h"
+#include "neighbour_files.h"
 #include "small_text_file.h"
 #include "support/temp_dir.h"
 

@@ -9,6 +9,7 @@
 #include "file_identity.h"
 #include "raw_description.h"
 #include "support/temp_dir.h"
+#include "neighbour_files.h"
 #include "world_file.h"
 
 namespace tarnelo {
