@@ -24,6 +24,7 @@
 #include "command_line.h"
 #include "conversion_parameters.h"
 #include "errors.h"
+#include "neighbour_files.h"
 #include "projection_file.h"
 #include "stop_request.h"
 #include "support/sample_bytes.h"

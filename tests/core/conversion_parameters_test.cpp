@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "conversion_parameters.h"
+#include "neighbour_files.h"
 
 namespace tarnelo {
 namespace {

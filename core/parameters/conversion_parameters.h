@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "frame_size_file.h"
 #include "georeference.h"
 #include "raw_file_names.h"
 #include "raw_samples.h"

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "frame_size_file.h"
 #include "large_memory.h"
 #include "raw_samples.h"
 

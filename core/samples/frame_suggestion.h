@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "frame_size_file.h"
 #include "raw_samples.h"
 
 namespace tarnelo {

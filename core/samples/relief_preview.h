@@ -10,7 +10,6 @@
 #include <optional>
 #include <vector>
 
-#include "frame_size_file.h"
 #include "grid.h"
 
 namespace tarnelo {
