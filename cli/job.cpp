@@ -141,7 +141,7 @@ Job Settle(const Options& o, const std::string& input, const std::optional<std::
   };
   if (!o.info) {
     if (!o.unit && !job.raw.Unit) {
-      unsettled(UsageError("--unit is required: m, dm, cm or mm"));
+      unsettled(UsageError("--unit is required: " + WordList(kLengthUnitWords)));
       return job;
     }
     if (!o.cellSize && !job.raw.Placement && !job.raw.World) {

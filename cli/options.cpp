@@ -105,7 +105,7 @@ std::string TypeHelp() {
     rules += std::string(i == 0 ? "" : ", ") + SampleTypeName(rule.Type) + " for " +
              (i == 0 ? "a name ending " : "") + "\"" + std::string(rule.Ending) + "\"";
   }
-  return "sample type: u8, i8, u16, i16, u32, i32, f32 or f64. Default: " + rules +
+  return "sample type: " + WordList(kSampleTypeWords) + ". Default: " + rules +
          " (in any case), otherwise required";
 }
 
@@ -149,11 +149,12 @@ void DeclareOptions(CLI::App& app, Options& o) {
                    return std::string();
                  });
   AddParsed<LengthUnit>(app, "-u,--unit", o.unit,
-                        "unit of the stored values: m, dm, cm or mm (divisor 1, 10, 100, 1000) "
-                        "(required unless --info or the file describes itself)",
+                        "unit of the stored values: " + WordList(kLengthUnitWords) +
+                            " (divisor 1, 10, 100, 1000) "
+                            "(required unless --info or the file describes itself)",
                         "UNIT", [](const std::string& t, LengthUnit& unit) {
                           const auto value = UnitFromName(t);
-                          if (!value) return Quoted(t) + " is not a unit; use m, dm, cm or mm";
+                          if (!value) return Quoted(t) + " is not a unit; use " + WordList(kLengthUnitWords);
                           unit = *value;
                           return std::string();
                         });
@@ -169,9 +170,8 @@ void DeclareOptions(CLI::App& app, Options& o) {
                                      [](const std::string& t, SampleType& type) {
                                        const auto value = SampleTypeFromName(t);
                                        if (!value) {
-                                         return Quoted(t) +
-                                                " is not a sample type; use u8, i8, u16, i16, "
-                                                "u32, i32, f32 or f64";
+                                         return Quoted(t) + " is not a sample type; use " +
+                                                WordList(kSampleTypeWords);
                                        }
                                        type = *value;
                                        return std::string();
@@ -187,10 +187,13 @@ void DeclareOptions(CLI::App& app, Options& o) {
                         })
       ->excludes(type);
   AddParsed<ByteOrder>(app, "--byte-order", o.byteOrder,
-                       "byte order of the samples: little (default) or big", "ORDER",
+                       std::string("byte order of the samples: ") +
+                           WordOfValue(kByteOrderWords, ByteOrder::Little) + " (default) or " +
+                           WordOfValue(kByteOrderWords, ByteOrder::Big),
+                       "ORDER",
                        [](const std::string& t, ByteOrder& order) {
                          const auto value = ByteOrderFromName(t);
-                         if (!value) return Quoted(t) + " is neither little nor big";
+                         if (!value) return Quoted(t) + " is neither " + WordList(kByteOrderWords, " nor ");
                          order = *value;
                          return std::string();
                        });

@@ -20,22 +20,10 @@ std::int32_t UnitDivisor(LengthUnit unit) {
   return 1;
 }
 
-const char* UnitName(LengthUnit unit) {
-  switch (unit) {
-    case LengthUnit::Metre: return "m";
-    case LengthUnit::Decimetre: return "dm";
-    case LengthUnit::Centimetre: return "cm";
-    case LengthUnit::Millimetre: return "mm";
-  }
-  return "m";
-}
+const char* UnitName(LengthUnit unit) { return WordOfValue(kLengthUnitWords, unit); }
 
 std::optional<LengthUnit> UnitFromName(std::string_view name) {
-  if (name == "m") return LengthUnit::Metre;
-  if (name == "dm") return LengthUnit::Decimetre;
-  if (name == "cm") return LengthUnit::Centimetre;
-  if (name == "mm") return LengthUnit::Millimetre;
-  return std::nullopt;
+  return ValueOfWord(kLengthUnitWords, name);
 }
 
 RawFormat ConversionParameters::Raw() const {

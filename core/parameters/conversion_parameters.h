@@ -15,6 +15,11 @@ namespace tarnelo {
 
 // The unit the stored integers count in; dividing by its divisor gives metres.
 enum class LengthUnit { Metre, Decimetre, Centimetre, Millimetre };
+inline constexpr EnumWords<LengthUnit, 4> kLengthUnitWords = {{
+    {LengthUnit::Metre, "m"},
+    {LengthUnit::Decimetre, "dm"},
+    {LengthUnit::Centimetre, "cm"},
+    {LengthUnit::Millimetre, "mm"}}};
 
 // 1, 10, 100 or 1000.
 std::int32_t UnitDivisor(LengthUnit unit);

@@ -25,17 +25,16 @@ namespace {
 
 struct TypeFacts {
   SampleType type;
-  const char* name;
   std::size_t bytes;
   bool isSigned;
   bool isFloat;
 };
 
 constexpr TypeFacts kTypes[] = {
-    {SampleType::UInt8, "u8", 1, false, false},   {SampleType::Int8, "i8", 1, true, false},
-    {SampleType::UInt16, "u16", 2, false, false}, {SampleType::Int16, "i16", 2, true, false},
-    {SampleType::UInt32, "u32", 4, false, false}, {SampleType::Int32, "i32", 4, true, false},
-    {SampleType::Float32, "f32", 4, true, true},  {SampleType::Float64, "f64", 8, true, true},
+    {SampleType::UInt8, 1, false, false},   {SampleType::Int8, 1, true, false},
+    {SampleType::UInt16, 2, false, false},  {SampleType::Int16, 2, true, false},
+    {SampleType::UInt32, 4, false, false},  {SampleType::Int32, 4, true, false},
+    {SampleType::Float32, 4, true, true},   {SampleType::Float64, 8, true, true},
 };
 
 const TypeFacts& FactsOf(SampleType type) { return kTypes[static_cast<std::size_t>(type)]; }
@@ -48,30 +47,18 @@ bool IsFloat(SampleType type) { return FactsOf(type).isFloat; }
 bool FitsInt32(SampleType type) {
   return !IsFloat(type) && (BytesPerSample(type) < 4 || IsSigned(type));
 }
-const char* SampleTypeName(SampleType type) { return FactsOf(type).name; }
+const char* SampleTypeName(SampleType type) { return WordOfValue(kSampleTypeWords, type); }
 
 std::optional<SampleType> SampleTypeFromName(std::string_view name) {
-  for (const TypeFacts& facts : kTypes) {
-    if (name == facts.name) return facts.type;
-  }
-  return std::nullopt;
+  return ValueOfWord(kSampleTypeWords, name);
 }
 
-const char* BandLayoutName(BandLayout layout) {
-  switch (layout) {
-    case BandLayout::Bil: return "BIL";
-    case BandLayout::Bip: return "BIP";
-    case BandLayout::Bsq: return "BSQ";
-  }
-  return "BSQ";
-}
+const char* BandLayoutName(BandLayout layout) { return WordOfValue(kBandLayoutWords, layout); }
 
-const char* ByteOrderName(ByteOrder order) { return order == ByteOrder::Big ? "big" : "little"; }
+const char* ByteOrderName(ByteOrder order) { return WordOfValue(kByteOrderWords, order); }
 
 std::optional<ByteOrder> ByteOrderFromName(std::string_view name) {
-  if (name == "little") return ByteOrder::Little;
-  if (name == "big") return ByteOrder::Big;
-  return std::nullopt;
+  return ValueOfWord(kByteOrderWords, name);
 }
 
 double AsSampleOf(SampleType type, double value) {

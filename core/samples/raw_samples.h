@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "enum_words.h"
 #include "errors.h"
 #include "input_file.h"
 #include "progress.h"
@@ -32,8 +33,15 @@ void CheckFrameSize(FrameSize frame, const std::string& source);
 // The kinds of sample a raw file can hold: integers two's complement,
 // floats IEEE 754.
 enum class SampleType { UInt8, Int8, UInt16, Int16, UInt32, Int32, Float32, Float64 };
+inline constexpr EnumWords<SampleType, 8> kSampleTypeWords = {{
+    {SampleType::UInt8, "u8"},   {SampleType::Int8, "i8"},     {SampleType::UInt16, "u16"},
+    {SampleType::Int16, "i16"},  {SampleType::UInt32, "u32"},  {SampleType::Int32, "i32"},
+    {SampleType::Float32, "f32"}, {SampleType::Float64, "f64"},
+}};
 
 enum class ByteOrder { Little, Big };
+inline constexpr EnumWords<ByteOrder, 2> kByteOrderWords = {{
+    {ByteOrder::Little, "little"}, {ByteOrder::Big, "big"}}};
 
 std::size_t BytesPerSample(SampleType type);
 bool IsSigned(SampleType type);
@@ -51,6 +59,8 @@ std::optional<ByteOrder> ByteOrderFromName(std::string_view name);
 // line of every band in turn), by pixel (each sample of every band in turn),
 // or band sequential (each band whole in turn).
 enum class BandLayout { Bil, Bip, Bsq };
+inline constexpr EnumWords<BandLayout, 3> kBandLayoutWords = {{
+    {BandLayout::Bil, "BIL"}, {BandLayout::Bip, "BIP"}, {BandLayout::Bsq, "BSQ"}}};
 const char* BandLayoutName(BandLayout layout);  // "BIL", "BIP", "BSQ"
 
 // The band read from a file of one band or several.
