@@ -327,8 +327,9 @@ void ResolveRaw(Job& job) {
   if (job.rawResolved) return;
   job.rawResolved = true;
   try {
-    job.raw = DescribeRawFile(job.parameters.InputPath, job.given,
-                              FrameSizeFileAbsence::OnlyWhenMissing);
+    // What lies beside the raw file was read by the first look; only the
+    // frame-size file is left.
+    CompleteDescription(job.raw, job.given, FrameSizeFileAbsence::OnlyWhenMissing);
   } catch (const ConversionError&) {
     job.rawError = std::current_exception();
   }

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 #include "errors.h"
 #include "envi_header.h"
@@ -186,12 +187,21 @@ void TakeProjectionBeside(RawDescription& d) {
   }
 }
 
+// A header read once: its path and text.
+struct ReadHeader {
+  std::string Path;
+  std::string Text;
+};
+
 // What an ESRI header file beside the raw file says of it: NAME.hdr for
 // NAME.EXT. An ENVI header there is not one.
-void DescribeEsriHeader(RawDescription& d, const RawFileRequest& given) {
+void DescribeEsriHeader(RawDescription& d, const RawFileRequest& given,
+                        const std::optional<ReadHeader>& read) {
   const std::string headerPath = FindSideFile(EsriHeaderName(d.Path));
   if (headerPath == d.Path) return;
-  const auto text = ReadSmallTextFile(headerPath, "header file");
+  const auto text = read && read->Path == headerPath
+                        ? std::optional<std::string>(read->Text)
+                        : ReadSmallTextFile(headerPath, "header file");
   if (!text || IsEnviHeader(*text)) return;
   const EsriHeader h = ParseEsriHeader(*text, headerPath);
   std::error_code error;
@@ -386,7 +396,9 @@ MapInfoSystem MapInfoCoordinateSystem(const EnviMapInfo& info) {
 
 // What an ENVI header beside the raw file says of it: NAME.EXT.hdr, else
 // NAME.hdr, when its first line is "ENVI".
-void DescribeEnviHeader(RawDescription& d, const RawFileRequest& given) {
+// `other` keeps a header read that is no ENVI one, for the ESRI reader.
+void DescribeEnviHeader(RawDescription& d, const RawFileRequest& given,
+                        std::optional<ReadHeader>& other) {
   std::string headerPath;
   std::optional<std::string> text;
   for (const std::string& name : EnviHeaderNames(d.Path)) {
@@ -397,6 +409,7 @@ void DescribeEnviHeader(RawDescription& d, const RawFileRequest& given) {
       headerPath = candidate;
       break;
     }
+    if (text) other = ReadHeader{candidate, std::move(*text)};
     text.reset();
   }
   if (!text) return;
@@ -492,10 +505,19 @@ RawDescription DescribeRawFile(const std::string& path, const RawFileRequest& gi
     DescribeSrtmTile(d);
     // The frame first: non-square cells' warnings tell how far edges move.
     if (given.Frame) d.Frame = Fact<FrameSize>{*given.Frame, given.Speaker};
-    if (d.Kind.empty()) DescribeEnviHeader(d, given);
-    if (d.Kind.empty()) DescribeEsriHeader(d, given);
+    std::optional<ReadHeader> header;
+    if (d.Kind.empty()) DescribeEnviHeader(d, given, header);
+    if (d.Kind.empty()) DescribeEsriHeader(d, given, header);
     DescribeWorldFile(d);
   }
+  CompleteDescription(d, given, absence);
+  return d;
+}
+
+void CompleteDescription(RawDescription& d, const RawFileRequest& given,
+                         FrameSizeFileAbsence absence) {
+  const std::string& path = d.Path;
+  const bool stream = NamesOpenStream(path);
   // The user's word wins over what the file tells of itself.
   const auto said = [&given](const auto& value) {
     using T = typename std::decay_t<decltype(value)>::value_type;
@@ -533,7 +555,7 @@ RawDescription DescribeRawFile(const std::string& path, const RawFileRequest& gi
   }
   // The world file names the upper-left cell's centre: the lower-left
   // corner lies the frame's lines below, half a cell out.
-  if (d.World && d.Frame) {
+  if (d.World && d.Frame && !d.Placement) {
     const WorldFile& w = *d.World;
     d.Placement = Fact<GridPlacement>{
         SquareCells(d, given, w.UpperLeftX - w.CellSize / 2,
@@ -557,7 +579,6 @@ RawDescription DescribeRawFile(const std::string& path, const RawFileRequest& gi
                             ": " + *problem);
     }
   }
-  return d;
 }
 
 }  // namespace tarnelo

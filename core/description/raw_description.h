@@ -142,4 +142,11 @@ struct RawDescription {
 RawDescription DescribeRawFile(const std::string& path, const RawFileRequest& given,
                                FrameSizeFileAbsence absence);
 
+// Completes a description made without its frame-size file (a first look,
+// `FrameFromFile` false) with `given`, which may now read it, without
+// reading anything else beside the raw file again: the frame-size file, the
+// user's word, a world file's placement once the frame is known.
+void CompleteDescription(RawDescription& d, const RawFileRequest& given,
+                         FrameSizeFileAbsence absence);
+
 }  // namespace tarnelo
