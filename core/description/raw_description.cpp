@@ -187,6 +187,16 @@ void TakeProjectionBeside(RawDescription& d) {
   }
 }
 
+// A header file that describes the raw file: what it is, its frame, and
+// that it was read.
+void TakeHeader(RawDescription& d, const char* kind, const std::string& headerPath, FrameSize frame) {
+  d.Kind = kind;
+  d.FrameDescribed = true;
+  d.HeaderPath = headerPath;
+  d.ReadPaths.push_back(headerPath);
+  d.Frame = Fact<FrameSize>{frame, FactSource::HeaderFile};
+}
+
 // A header read once: its path and text.
 struct ReadHeader {
   std::string Path;
@@ -207,11 +217,7 @@ void DescribeEsriHeader(RawDescription& d, const RawFileRequest& given,
   std::error_code error;
   const std::uintmax_t fileBytes = std::filesystem::file_size(PathFromUtf8(d.Path), error);
   constexpr FactSource kHeader = FactSource::HeaderFile;
-  d.Kind = "ESRI raster with header file";
-  d.FrameDescribed = true;
-  d.HeaderPath = headerPath;
-  d.ReadPaths.push_back(headerPath);
-  d.Frame = Fact<FrameSize>{FrameSize{h.Rows->Value, h.Columns->Value}, kHeader};
+  TakeHeader(d, "ESRI raster with header file", headerPath, FrameSize{h.Rows->Value, h.Columns->Value});
   d.Type = HeaderSampleType(h, d.Path, headerPath, error ? 0 : fileBytes);
   const auto width = static_cast<std::uint64_t>(BytesPerSample(d.Type->Value));
   // GDAL reads a header without byte order as big-endian.
@@ -415,11 +421,7 @@ void DescribeEnviHeader(RawDescription& d, const RawFileRequest& given,
   if (!text) return;
   const EnviHeader h = ParseEnviHeader(*text, headerPath);
   constexpr FactSource kHeader = FactSource::HeaderFile;
-  d.Kind = "ENVI raster with header file";
-  d.FrameDescribed = true;
-  d.HeaderPath = headerPath;
-  d.ReadPaths.push_back(headerPath);
-  d.Frame = Fact<FrameSize>{FrameSize{h.Lines->Value, h.Samples->Value}, kHeader};
+  TakeHeader(d, "ENVI raster with header file", headerPath, FrameSize{h.Lines->Value, h.Samples->Value});
   d.Type = Fact<SampleType>{h.Type->Value, kHeader};
   // Without a byte order GDAL reads the samples as little-endian.
   d.Order = h.Order ? Fact<ByteOrder>{h.Order->Value, kHeader}
