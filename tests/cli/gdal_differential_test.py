@@ -100,6 +100,14 @@ def random_sample(rng, type_name):
     return rng.choice([low, high, low + 1, high - 1, 0])
 
 
+def frame(rng):
+    """Lines and columns of a small raster. Never a single sample: GDAL
+    tries no driver on a file of under 2 bytes, so a 1 x 1 raster of bytes
+    could not be compared."""
+    rows, cols = rng.randint(1, 40), rng.randint(1, 40)
+    return (rows, 2) if rows * cols == 1 else (rows, cols)
+
+
 def pack(type_name, values, big_endian):
     code = TYPES[type_name][0]
     return struct.pack((">" if big_endian else "<") + code * len(values), *values)
@@ -325,7 +333,7 @@ def esri_line(rng, key, value):
 
 def make_esri(rng, case, world_file=False):
     p = case.params
-    rows, cols = rng.randint(1, 40), rng.randint(1, 40)
+    rows, cols = frame(rng)
     bands = 1 if world_file or rng.random() < 0.75 else rng.randint(2, 3)
     ext = rng.choices(["bil", "bip", "bsq", "flt"], [30, 30, 30, 10])[0]
     t, void, with_nbits, with_pixeltype = esri_sample_form(rng, p, ext == "flt")
@@ -490,7 +498,7 @@ def make_world_case(rng, case):
 
 def make_gridfloat(rng, case):
     p = case.params
-    rows, cols = rng.randint(1, 40), rng.randint(1, 40)
+    rows, cols = frame(rng)
     geographic = rng.random() < 0.6
     void = rng.choice(nodata_choices("f32")) if rng.random() < 0.7 else None
     order = rng.choices(["LSBFIRST", "MSBFIRST", None], [60, 30, 10])[0]
@@ -553,7 +561,7 @@ ENVI_GEO_DATUMS = [("WGS-84", 60), ("North America 1983", 10), ("North America 1
 
 def make_envi(rng, case):
     p = case.params
-    rows, cols = rng.randint(1, 40), rng.randint(1, 40)
+    rows, cols = frame(rng)
     bands = 1 if rng.random() < 0.75 else rng.randint(2, 3)
     code = rng.choice(list(ENVI_TYPES))
     t = ENVI_TYPES[code]
