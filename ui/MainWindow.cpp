@@ -282,7 +282,7 @@ void TMainForm::Run(const std::optional<std::string>& dropped) {
     if (ImageSizeForm->Cancelled) return;
     WriteFrameSizeFile();
     // A world file places the grid once its frame is known.
-    if (description.World) description = DescribeInput(SampleTypeForFilter(filterIndex));
+    if (description.World) CompleteInput(description);
   }
 
   if (!description.Type) {

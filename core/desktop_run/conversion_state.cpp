@@ -38,6 +38,14 @@ RawDescription ConversionState::DescribeInput(std::optional<SampleType> filterTy
   return description;
 }
 
+void ConversionState::CompleteInput(RawDescription& described) const {
+  RawFileRequest given;
+  given.Speaker = FactSource::Dialog;
+  given.TypeFromName = false;
+  given.Frame = Frame();
+  CompleteDescription(described, given, FrameSizeFileAbsence::OnAnyOpenFailure);
+}
+
 void ConversionState::WriteFrameSizeFile() const { WriteFrameSize(SidecarFileName, Frame()); }
 
 void ConversionState::LoadRawGrid(const RawFormat& format, const ConversionProgress& progress) {

@@ -44,6 +44,9 @@ class ConversionState {
   // the frame to be asked for; one that does not begin with two counts is an
   // error, as is a header that cannot be read or a file of several bands.
   RawDescription DescribeInput(std::optional<SampleType> filterType);
+  // Completes `described` once the frame-size dialog has given the frame:
+  // a world file then places the grid. Nothing beside the file is read again.
+  void CompleteInput(RawDescription& described) const;
   // Writes LineCount and ColumnCount to SidecarFileName.
   void WriteFrameSizeFile() const;
   // Reads InputPath into Grid as samples of `type` (or in `format`; into
