@@ -19,8 +19,8 @@ int Convert(Job& job, const Console& console, const ConversionProgress& progress
   }
   if (job.frameWarning) console.Err << kProgram << ": " << *job.frameWarning << "\n";
   for (const std::string& warning : job.raw.Warnings) console.Err << kProgram << ": " << warning << "\n";
-  if (!job.overruledProjection.empty() && !job.projectionInPlace) {
-    console.Err << kProgram << ": warning: " << job.overruledProjection
+  if (job.projection && !job.projection->Disagreement.empty() && !job.projectionInPlace) {
+    console.Err << kProgram << ": warning: " << job.projection->Disagreement
                 << "; the header's is written beside the grid\n";
   }
   if (!job.projection && !job.raw.CoordinateSystemUnknown.empty() && !p.ToStandardOutput) {
@@ -46,7 +46,7 @@ int Convert(Job& job, const Console& console, const ConversionProgress& progress
   if (job.projection && !job.projectionInPlace) {
     projection = std::make_unique<AtomicOutputFile>(ProjectionFileName(p.OutputPath),
                                                     "coordinate system file", completing);
-    projection->Write(job.projection->data(), job.projection->size());
+    projection->Write(job.projection->Text.data(), job.projection->Text.size());
   }
   ConvertRawFile(p, progress, layout);
   if (projection) projection->Commit();

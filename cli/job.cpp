@@ -10,7 +10,6 @@
 #include "frame_size_file.h"
 #include "input_file.h"
 #include "number_text.h"
-#include "projection_choice.h"
 #include "projection_file.h"
 #include "small_text_file.h"
 #include "utf8_path.h"
@@ -78,7 +77,8 @@ std::optional<std::string> FrameDisagreement(const std::string& path, FrameSize 
          Quoted(path) + " " + frame(*stored) + "; the options win, and the file is left as it is";
 }
 
-Job Settle(const Options& o, const std::string& input, const std::optional<std::string>& projection) {
+Job Settle(const Options& o, const std::string& input,
+           const std::optional<ProjectionChoice>& projection) {
   Job job;
   ConversionParameters& p = job.parameters;
   const bool fromStandardInput = input == "-";
@@ -189,28 +189,13 @@ Job Settle(const Options& o, const std::string& input, const std::optional<std::
   // A coordinate system the file carries goes beside its grid too.
   if (!projection && !p.ToStandardOutput) {
     try {
-      if (const auto chosen = ProjectionToWrite(job.raw)) {
-        job.projection = chosen->Text;
-        job.sameProjectionPath = chosen->SamePath;
-        job.overruledProjectionPath = chosen->DisagreeingPath;
-        job.overruledProjection = chosen->Disagreement;
-      }
+      job.projection = ProjectionToWrite(job.raw);
     } catch (const ConversionError&) {
       job.rawError = std::current_exception();
       job.rawResolved = true;
     }
   }
   return job;
-}
-
-// Whether the file at `path` holds exactly `text`.
-bool Holds(const std::string& path, const std::string& text) {
-  try {
-    const auto held = ReadSmallTextFile(path, "coordinate system file");
-    return held && *held == text;
-  } catch (const ConversionError&) {
-    return false;
-  }
 }
 
 // Nothing a run writes may be a file it reads, whatever name leads there: a
@@ -241,16 +226,14 @@ void RefuseOutputsOverInputs(std::vector<Job>& jobs, const Options& o) {
       const auto id = IdentityOf(path);
       const auto input = id ? inputs.find(*id) : inputs.end();
       if (input == inputs.end()) continue;
-      if (path == projectionPath &&
-          (Holds(path, *job.projection) ||
-           (!job.sameProjectionPath.empty() && IdentityOf(job.sameProjectionPath) == id))) {
+      if (path == projectionPath && ProjectionAlreadyThere(path, *job.projection)) {
         job.projectionInPlace = true;
         continue;
       }
-      if (path == projectionPath && !job.overruledProjection.empty() &&
-          IdentityOf(job.overruledProjectionPath) == id) {
-        throw UsageError(job.overruledProjection + ", which the grid's \".prj\" would replace; "
-                         "remove the wrong one, or give --srs or --output");
+      if (path == projectionPath && !job.projection->Disagreement.empty() &&
+          IdentityOf(job.projection->DisagreeingPath) == id) {
+        throw UsageError(job.projection->Disagreement + ", which the grid's \".prj\" would "
+                         "replace; remove the wrong one, or give --srs or --output");
       }
       throw UsageError((option.empty() ? std::string() : option + ": ") + Quoted(path) +
                        " would replace the input file" +
@@ -291,14 +274,15 @@ UsageError TypeRequired(const std::string& input) {
 std::vector<Job> SettleJobs(const Options& o) {
   CheckCommon(o);
   // One coordinate system for every input: made once.
-  std::optional<std::string> projection;
+  std::optional<ProjectionChoice> projection;
   if (o.srs) {
     try {
       // A file holding the system, as GIS users keep it (a ".prj"), or the
       // system itself.
       const auto text = ReadSmallTextFile(*o.srs, "coordinate system file");
       try {
-        projection = EsriWkt(text ? *text : *o.srs);
+        projection.emplace();
+        projection->Text = EsriWkt(text ? *text : *o.srs);
       } catch (const ConversionError& error) {
         if (!text) throw;
         throw ConversionError("file " + Quoted(*o.srs) + ": " + error.what());

@@ -11,6 +11,7 @@
 #include "conversion_parameters.h"
 #include "georeference.h"
 #include "options.h"
+#include "projection_choice.h"
 #include "raw_description.h"
 
 namespace tarnelo::cli {
@@ -39,14 +40,11 @@ struct Job {
   bool yllGiven = false;
   std::optional<double> xllCenter;  // of the lower-left cell, once the cell size is known
   std::optional<double> yllCenter;
-  std::optional<std::string> projection;  // ESRI WKT for the ".prj"
-  // A ".prj" over an input file whose bytes are the same, or over the ".prj"
-  // beside that names the same system: left as it is.
+  // The ".prj": its ESRI WKT (--srs, or the file's own system weighed
+  // against a ".prj" beside it).
+  std::optional<ProjectionChoice> projection;
+  // One that is there already, over an input file: left as it is.
   bool projectionInPlace = false;
-  std::string sameProjectionPath;
-  // A ".prj" beside the raw file that the header overrules, and why.
-  std::string overruledProjectionPath;
-  std::string overruledProjection;
 
   bool FrameGiven() const { return raw.Frame && raw.Frame->Source == FactSource::Option; }
   // The options that placed the grid: "--cellsize, --xll and --yll", ...

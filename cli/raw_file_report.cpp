@@ -221,13 +221,7 @@ void TellDescription(const RawDescription& raw, SampleType type, std::ostream& o
   if (raw.CoordinateSystem) {
     // A .prj's WKT is long and may run over lines: its first words, on one
     // line, say enough.
-    std::string system;
-    for (const char c : raw.CoordinateSystem->Value) {
-      const bool blank = IsBlank(c);
-      if (blank && (system.empty() || system.back() == ' ')) continue;
-      system += blank ? ' ' : c;
-    }
-    if (!system.empty() && system.back() == ' ') system.pop_back();
+    const std::string system = Collapsed(raw.CoordinateSystem->Value);
     out << "coordinate system: " << (system.size() > 60 ? system.substr(0, 57) + "..." : system)
         << From(raw.CoordinateSystem->Source)
         << (raw.CoordinateSystem->Assumed ? " on WGS 84, assumed: the header names no datum"

@@ -208,4 +208,20 @@ std::optional<double> ParseWholeReal(std::string_view text) {
   return value;
 }
 
+std::string Collapsed(std::string_view text) {
+  std::string collapsed;
+  collapsed.reserve(text.size());
+  bool blank = false;
+  for (const char c : text) {
+    if (IsBlank(c)) {
+      blank = true;
+      continue;
+    }
+    if (blank && !collapsed.empty()) collapsed += ' ';
+    blank = false;
+    collapsed += c;
+  }
+  return collapsed;
+}
+
 }  // namespace tarnelo

@@ -65,6 +65,9 @@ inline std::string LowerCase(std::string_view text) {
   for (char& c : lower) c = AsciiLower(c);
   return lower;
 }
+// Runs of blanks as one space, none at either end: "data  type" and
+// "data\ttype" are the key "data type"; a WKT over several lines one line.
+std::string Collapsed(std::string_view text);
 inline std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);

@@ -15,24 +15,6 @@ namespace tarnelo {
 
 namespace {
 
-// Runs of blanks as one space: "data  type" and "data\ttype" are the key
-// "data type". `text` is trimmed.
-std::string Collapsed(std::string_view text) {
-  std::string collapsed;
-  collapsed.reserve(text.size());
-  bool blank = false;
-  for (const char c : text) {
-    if (IsBlank(c)) {
-      blank = true;
-      continue;
-    }
-    if (blank) collapsed += ' ';
-    blank = false;
-    collapsed += c;
-  }
-  return collapsed;
-}
-
 constexpr std::uint64_t kMostLines = std::numeric_limits<std::int32_t>::max();
 constexpr std::uint64_t kMostBytes = std::numeric_limits<std::int64_t>::max();
 

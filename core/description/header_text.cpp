@@ -58,6 +58,4 @@ HeaderEntry<double> HeaderValue::Number() const {
   return {*real, Line};
 }
 
-std::string HeaderValue::LowerCaseOf(std::string_view text) { return LowerCase(text); }
-
 }  // namespace tarnelo

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "header_entry.h"
+#include "number_text.h"
 
 namespace tarnelo {
 
@@ -46,21 +47,12 @@ struct HeaderValue {
   // One of `words` in any letter case, else refused as not `expected`.
   template <typename T, std::size_t N>
   HeaderEntry<T> Word(const std::pair<const char*, T> (&words)[N], const char* expected) const {
-    const std::size_t index = WordIndex(words, N, expected);
-    return {words[index].second, Line};
-  }
-
- private:
-  template <typename T>
-  std::size_t WordIndex(const std::pair<const char*, T>* words, std::size_t count,
-                        const char* expected) const {
-    const std::string lower = LowerCaseOf(Value);
-    for (std::size_t i = 0; i < count; ++i) {
-      if (lower == words[i].first) return i;
+    const std::string lower = LowerCase(Value);
+    for (const auto& [word, meaning] : words) {
+      if (lower == word) return {meaning, Line};
     }
     Refuse(QuotedExcerpt(Value) + " is not " + expected);
   }
-  static std::string LowerCaseOf(std::string_view text);
 };
 
 }  // namespace tarnelo

@@ -25,15 +25,25 @@ std::optional<ProjectionChoice> ProjectionToWrite(const RawDescription& raw) {
   return choice;
 }
 
+bool ProjectionAlreadyThere(const std::string& path, const ProjectionChoice& choice) {
+  const auto id = IdentityOf(path);
+  if (!id) return false;
+  if (!choice.SamePath.empty() && IdentityOf(choice.SamePath) == id) return true;
+  try {
+    const auto held = ReadSmallTextFile(path, "projection file");
+    return held && *held == choice.Text;
+  } catch (const ConversionError&) {
+    return false;  // one that cannot be read holds nothing to keep
+  }
+}
+
 bool ProjectionNeedsWriting(const std::string& path, const ProjectionChoice& choice,
                             const std::vector<std::string>& inputs) {
   const auto id = IdentityOf(path);
   if (!id) return true;
-  if (!choice.SamePath.empty() && IdentityOf(choice.SamePath) == id) return false;
   for (const std::string& input : inputs) {
     if (IdentityOf(input) != id) continue;
-    const auto held = ReadSmallTextFile(path, "projection file");
-    if (held && *held == choice.Text) return false;
+    if (ProjectionAlreadyThere(path, choice)) return false;
     throw ConversionError(
         (choice.Disagreement.empty() ? std::string() : choice.Disagreement + ", and ") +
         "the grid's coordinate system file " + DescribeFile(path) + " would replace the input file " +

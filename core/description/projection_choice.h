@@ -28,6 +28,10 @@ struct ProjectionChoice {
 // named. Raises ConversionError when the system has no ESRI form.
 std::optional<ProjectionChoice> ProjectionToWrite(const RawDescription& raw);
 
+// Whether the ".prj" at `path` holds `choice` already: it is the ".prj"
+// beside that names the same system, or holds exactly its bytes.
+bool ProjectionAlreadyThere(const std::string& path, const ProjectionChoice& choice);
+
 // Whether `choice` must be written to `path` when the run reads the files
 // `inputs`: not when `path` is one of them holding those bytes already, or
 // the ".prj" beside that names the same system; refused (ConversionError, naming it and any disagreement) when it is one
