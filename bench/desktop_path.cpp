@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     state.CurrentFileName = argv[8];
     state.OutputPath = argv[8];
     tarnelo::ConversionParameters parameters = state.Parameters(*type);
-    parameters.SetGeoreference(record);
+    parameters.Placement = tarnelo::PlacementOf(record);
     state.WriteAsciiGrid(parameters);
     state.FreeGrid();
   } catch (const std::bad_alloc&) {

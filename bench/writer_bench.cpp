@@ -93,9 +93,7 @@ void Report(benchmark::State& run, const std::string& path) {
 void BM_WriteAsciiGrid(benchmark::State& run) {
   auto& s = Terrain();
   tarnelo::ConversionParameters parameters = s.Parameters(tarnelo::SampleType::Int32);
-  parameters.XllCorner = 500000;
-  parameters.YllCorner = 2000000;
-  parameters.CellSize = 30;
+  parameters.Placement = tarnelo::GridPlacement::LowerLeft(500000, 2000000, 30);
   try {
     for (auto _ : run) s.WriteAsciiGrid(parameters);
   } catch (const std::exception& error) {

@@ -18,7 +18,7 @@ int Convert(Job& job, const Console& console, const ConversionProgress& progress
     throw UsageError(job.CornerOptions() + " for " + DescribeFile(p.InputPath) + ": " + *problem);
   }
   if (job.frameWarning) console.Err << kProgram << ": " << *job.frameWarning << "\n";
-  for (const std::string& warning : job.raw.Warnings) console.Err << kProgram << ": " << warning << "\n";
+  for (const std::string& warning : job.settled.Warnings) console.Err << kProgram << ": " << warning << "\n";
   if (job.projection && !job.projection->Disagreement.empty() && !job.projectionInPlace) {
     console.Err << kProgram << ": warning: " << job.projection->Disagreement
                 << "; the header's is written beside the grid\n";
@@ -32,10 +32,10 @@ int Convert(Job& job, const Console& console, const ConversionProgress& progress
     console.Err << kProgram << ": warning: raw file " << DescribeFile(p.InputPath) << " holds "
                 << *surplus << "\n";
   }
-  if (job.recentred) {
+  if (job.request.Extent) {
     console.Err << kProgram << ": re-centred lower-left corner: xllcorner "
-                << FormatHeaderNumber(p.XllCorner) << ", yllcorner "
-                << FormatHeaderNumber(p.YllCorner) << "\n";
+                << FormatHeaderNumber(p.XllCorner()) << ", yllcorner "
+                << FormatHeaderNumber(p.YllCorner()) << "\n";
   }
   // The ".prj" is ready before the grid is written and replaces the old one
   // only after it: a failed run leaves neither. Once the grid is in place the

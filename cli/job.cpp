@@ -96,22 +96,10 @@ Job Settle(const Options& o, const std::string& input,
   } else {
     p.OutputPath = ChangeFileExt(input, ".asc");  // beside the input, named like it
   }
-  job.unitGiven = o.unit.has_value();
-  job.decimalsGiven = o.decimals.has_value();
-  job.cellSizeGiven = o.cellSize.has_value();
-  job.xllGiven = o.xll.has_value() || o.xllCenter.has_value();
-  job.yllGiven = o.yll.has_value() || o.yllCenter.has_value();
-  if (o.unit) p.Unit = *o.unit;
   p.SyncToDisk = !o.noSync;
-  if (o.noDataValue) p.NoDataValue = *o.noDataValue;
-  if (o.decimals) p.Decimals = *o.decimals;
-  if (o.cellSize) p.CellSize = *o.cellSize;
-  if (o.xll) p.XllCorner = *o.xll;
-  if (o.yll) p.YllCorner = *o.yll;
-  job.xllCenter = o.xllCenter;
-  job.yllCenter = o.yllCenter;
 
-  RawFileRequest& given = job.given;
+  RunRequest& request = job.request;
+  RawFileRequest& given = request.Raw;
   if (o.lines) given.Frame = FrameSize{*o.lines, *o.columns};
   given.Type = o.type;
   given.Order = o.byteOrder;
@@ -119,6 +107,21 @@ Job Settle(const Options& o, const std::string& input,
   given.NoData = o.noData;
   given.CellSize = o.cellSize;
   if (o.band) given.Band = *o.band - 1;
+  request.Unit = o.unit;
+  request.Decimals = o.decimals;
+  request.XllCorner = o.xll;
+  request.YllCorner = o.yll;
+  request.XllCenter = o.xllCenter;
+  request.YllCenter = o.yllCenter;
+  if (o.recentre) {
+    GeoreferenceRecord extent;  // its cell size once settled
+    extent.XMin = (*o.recentre)[0];
+    extent.XMax = (*o.recentre)[1];
+    extent.YMin = (*o.recentre)[2];
+    extent.YMax = (*o.recentre)[3];
+    request.Extent = extent;
+  }
+  request.NoDataText = o.noDataValue;
   // A first look, reading nothing: a frame-size file's fault belongs to its
   // input's turn, not to the whole run.
   RawFileRequest firstLook = given;
@@ -144,7 +147,7 @@ Job Settle(const Options& o, const std::string& input,
       unsettled(UsageError("--unit is required: " + WordList(kLengthUnitWords)));
       return job;
     }
-    if (!o.cellSize && !job.raw.Placement && !job.raw.World) {
+    if (!o.cellSize && !job.raw.Placement) {
       unsettled(UsageError(
           "--cellsize is required: the cell size in the coordinate system's units, above 0"));
       return job;
@@ -155,7 +158,7 @@ Job Settle(const Options& o, const std::string& input,
     return job;
   }
   // Without a type, --info tries every one; the no-data check takes i32.
-  const SampleType type = job.raw.Type ? job.raw.Type->Value : p.Type;
+  const SampleType type = job.raw.Type ? job.raw.Type->Value : RawFormat().Type;
   if (o.noData) {
     if (const auto problem = NoDataProblem(type, *o.noData)) {
       throw UsageError("--nodata: " + o.noDataText + " cannot be a sample of type " +
@@ -177,14 +180,6 @@ Job Settle(const Options& o, const std::string& input,
     throw UsageError("- (standard input) has no frame-size file; give --lines and --columns");
   }
 
-  if (o.recentre) {
-    GeoreferenceRecord record;  // its cell size once settled
-    record.XMin = (*o.recentre)[0];
-    record.XMax = (*o.recentre)[1];
-    record.YMin = (*o.recentre)[2];
-    record.YMax = (*o.recentre)[3];
-    job.recentred = record;  // completed once the frame size is known
-  }
   job.projection = projection;
   // A coordinate system the file carries goes beside its grid too.
   if (!projection && !p.ToStandardOutput) {
@@ -246,9 +241,9 @@ void RefuseOutputsOverInputs(std::vector<Job>& jobs, const Options& o) {
 }  // namespace
 
 std::string Job::CornerOptions() const {
-  if (recentred) return "--recentre and --cellsize";
-  return std::string("--cellsize, ") + (xllCenter ? "--xllcenter" : "--xll") + " and " +
-         (yllCenter ? "--yllcenter" : "--yll");
+  if (request.Extent) return "--recentre and --cellsize";
+  return std::string("--cellsize, ") + (request.XllCenter ? "--xllcenter" : "--xll") + " and " +
+         (request.YllCenter ? "--yllcenter" : "--yll");
 }
 
 std::string Job::FrameSource() const {
@@ -313,7 +308,7 @@ void ResolveRaw(Job& job) {
   try {
     // What lies beside the raw file was read by the first look; only the
     // frame-size file is left.
-    CompleteDescription(job.raw, job.given, FrameSizeFileAbsence::OnlyWhenMissing);
+    CompleteDescription(job.raw, job.request.Raw, FrameSizeFileAbsence::OnlyWhenMissing);
   } catch (const ConversionError&) {
     job.rawError = std::current_exception();
   }
@@ -328,53 +323,31 @@ std::optional<std::string> SurplusNote(const Job& job) {
   }
   const std::uintmax_t size = std::filesystem::file_size(path, error);
   if (error) return std::nullopt;
-  return SurplusBytesNote(size, p.Frame, p.Raw());
+  return SurplusBytesNote(size, p.Frame, p.Format);
 }
 
 bool SettleRawFacts(Job& job, bool info) {
   ResolveRaw(job);
   if (job.rawError) std::rethrow_exception(job.rawError);
-  ConversionParameters& p = job.parameters;
+  const ConversionParameters& p = job.parameters;
   const RawDescription& raw = job.raw;
-  if (raw.Type) p.Type = raw.Type->Value;
-  p.Order = raw.Order.Value;
-  p.Skip = raw.Skip.Value;
-  p.Bands = raw.Bands.Value;
   if (raw.BandUnpicked() && !info) {
     throw UsageError("raw file " + Quoted(p.InputPath) + " holds " +
                      CountText(static_cast<std::uint64_t>(raw.Bands.Value.Count), "band") + " (" +
                      BandLayoutName(raw.Bands.Value.Layout) + ", header file " +
                      Quoted(raw.HeaderPath) + "), and a grid one; pick one with --band N");
   }
-  if (raw.NoData) p.NoData = raw.NoData->Value;
   if (!raw.Frame) {
     // A raw file that is missing or no file at all (a folder) is the fault
     // to name, not its frame-size file.
     InputFile(p.InputPath, "raw file");
+    // What is known of the samples goes to the frame suggestions.
+    job.parameters.Format = raw.Raw();
     if (info) return false;
     throw UsageError("no frame size for " + Quoted(p.InputPath) + ": its frame-size file " +
                      Quoted(p.FrameSizePath) + " cannot be opened; give --lines and --columns");
   }
-  p.Frame = raw.Frame->Value;
-  if (raw.Unit && !job.unitGiven) p.Unit = raw.Unit->Value;
-  // Integer samples in their own unit are whole numbers of it.
-  if (raw.Unit && p.Unit == raw.Unit->Value && !job.decimalsGiven && !IsFloat(p.Type)) {
-    p.Decimals = 0;
-  }
-  if (raw.Placement) {
-    const GridPlacement& placement = raw.Placement->Value;
-    if (!job.cellSizeGiven) p.CellSize = placement.CellSize;
-    if (!job.xllGiven) p.XllCorner = placement.XllCorner;
-    if (!job.yllGiven) p.YllCorner = placement.YllCorner;
-  }
-  // A centre lies half a cell inside the corner the header names.
-  if (job.xllCenter) p.XllCorner = *job.xllCenter - p.CellSize / 2;
-  if (job.yllCenter) p.YllCorner = *job.yllCenter - p.CellSize / 2;
-  if (job.recentred) {
-    job.recentred->PixelSize = p.CellSize;
-    RecentreExtent(*job.recentred, p.Frame.Lines, p.Frame.Columns);
-    p.SetGeoreference(*job.recentred);
-  }
+  job.settled = SettleRun(raw, job.request, job.parameters);
   return true;
 }
 

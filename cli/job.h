@@ -13,33 +13,27 @@
 #include "options.h"
 #include "projection_choice.h"
 #include "raw_description.h"
+#include "run_settlement.h"
 
 namespace tarnelo::cli {
 
 struct Job {
-  RawFileRequest given;  // what the options say of the raw file
-  RawDescription raw;    // and what it is: first from the options and its name,
-  bool rawResolved = false;  // then with what lies beside it (ResolveRaw)
+  RunRequest request;  // what the options say of the raw file and its grid
+  RawDescription raw;  // and what the file is: first from the options and what
+  bool rawResolved = false;  // lies beside it, then with its frame-size file (ResolveRaw)
   // Why the description could not be completed (a frame-size file that does
   // not read): raised when the job runs, so one input's fault stops no other.
   std::exception_ptr rawError;
-  // The run's parameters; the raw file's facts join them once settled.
+  // The run's parameters; the raw file's facts join them once settled, and
+  // where those came from.
   ConversionParameters parameters;
+  SettledFacts settled;
   bool writeFrameSizeFile = false;
   // Whether to say so, and what else is worth a note (--quiet says nothing).
   bool quiet = false;
   // The frame given by --lines/--columns and the frame-size file's other
   // one: the options win, with a warning that names both.
   std::optional<std::string> frameWarning;
-  std::optional<GeoreferenceRecord> recentred;
-  // What the options gave, which wins over what the file tells of itself.
-  bool unitGiven = false;
-  bool decimalsGiven = false;
-  bool cellSizeGiven = false;
-  bool xllGiven = false;
-  bool yllGiven = false;
-  std::optional<double> xllCenter;  // of the lower-left cell, once the cell size is known
-  std::optional<double> yllCenter;
   // The ".prj": its ESRI WKT (--srs, or the file's own system weighed
   // against a ".prj" beside it).
   std::optional<ProjectionChoice> projection;
@@ -60,8 +54,9 @@ std::vector<Job> SettleJobs(const Options& options);
 // Completes the description with what lies beside the raw file, once.
 void ResolveRaw(Job& job);
 
-// The raw file's facts put into the job's parameters; false when its frame
-// is unknown (only --info goes on without one, with no frame-size file).
+// The run settled on the raw file's facts and the options, into the job's
+// parameters; false when its frame is unknown (only --info goes on without
+// one, with no frame-size file).
 bool SettleRawFacts(Job& job, bool info);
 
 // What the raw file holds beyond what its frame and type need ("12 bytes

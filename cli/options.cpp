@@ -188,8 +188,10 @@ void DeclareOptions(CLI::App& app, Options& o) {
       ->excludes(type);
   AddParsed<ByteOrder>(app, "--byte-order", o.byteOrder,
                        std::string("byte order of the samples: ") +
-                           WordOfValue(kByteOrderWords, ByteOrder::Little) + " (default) or " +
-                           WordOfValue(kByteOrderWords, ByteOrder::Big),
+                           WordOfValue(kByteOrderWords, kDefaultByteOrder) + " (default) or " +
+                           WordOfValue(kByteOrderWords, kDefaultByteOrder == ByteOrder::Little
+                                                            ? ByteOrder::Big
+                                                            : ByteOrder::Little),
                        "ORDER",
                        [](const std::string& t, ByteOrder& order) {
                          const auto value = ByteOrderFromName(t);

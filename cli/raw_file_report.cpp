@@ -87,14 +87,14 @@ std::string ShellWord(const std::string& word) {
 // The command that converts the file: the options that described it, and
 // those still needed, in capitals where only the user knows the value.
 std::string ConvertingCommand(const Job& job) {
-  const RawFileRequest& given = job.given;
+  const RawFileRequest& given = job.request.Raw;
   const ConversionParameters& p = job.parameters;
   const RawDescription& raw = job.raw;
   std::string command = "tarnelo-convert";
-  if (!job.unitGiven && !raw.Unit) command += " -u UNIT";
-  if (job.unitGiven) command += std::string(" -u ") + UnitName(p.Unit);
-  if (job.cellSizeGiven) command += " --cellsize " + FormatHeaderNumber(p.CellSize);
-  else if (!raw.Placement && !raw.World) command += " --cellsize SIZE";
+  if (job.request.Unit) command += std::string(" -u ") + UnitName(*job.request.Unit);
+  else if (!raw.Unit) command += " -u UNIT";
+  if (given.CellSize) command += " --cellsize " + FormatHeaderNumber(*given.CellSize);
+  else if (!raw.Placement) command += " --cellsize SIZE";
   if (given.Frame) {
     command += " --lines " + std::to_string(given.Frame->Lines) + " --columns " +
                std::to_string(given.Frame->Columns);
@@ -102,7 +102,7 @@ std::string ConvertingCommand(const Job& job) {
   if (given.Type) command += std::string(" --type ") + SampleTypeName(*given.Type);
   if (given.Order) command += std::string(" --byte-order ") + ByteOrderName(*given.Order);
   if (given.Skip) command += " --skip " + std::to_string(*given.Skip);
-  if (given.NoData) command += " --nodata " + SampleText(*given.NoData, p.Type);
+  if (given.NoData) command += " --nodata " + SampleText(*given.NoData, p.Format.Type);
   if (raw.Bands.Value.Count > 1) command += " --band " + std::to_string(raw.Bands.Value.Index + 1);
   return command + " " + ShellWord(p.InputPath == "/dev/stdin" ? "-" : p.InputPath);
 }
@@ -118,7 +118,7 @@ std::string SuggestedOptions(const FrameSuggestion& s, std::uint64_t skip) {
 }
 
 // What a file that describes itself tells besides its samples' layout.
-void TellDescription(const RawDescription& raw, SampleType type, std::ostream& out);
+void TellDescription(const Job& job, std::ostream& out);
 
 }  // namespace
 
@@ -130,10 +130,10 @@ RawFileReport GatherReport(Job& job) {
   if (!report.frameKnown) {
     // The byte order as given, else both are tried.
     report.suggestions = SuggestFrameSizes(
-        p.InputPath, TypeKnown(report) ? std::optional<SampleType>(p.Type) : std::nullopt,
+        p.InputPath, TypeKnown(report) ? std::optional<SampleType>(p.Format.Type) : std::nullopt,
         job.raw.Order.Source == FactSource::Default ? std::nullopt
-                                                    : std::optional<ByteOrder>(p.Order),
-        p.Skip);
+                                                    : std::optional<ByteOrder>(p.Format.Order),
+        p.Format.Skip);
     return report;
   }
   if (!TypeKnown(report)) throw TypeRequired(p.InputPath);
@@ -143,7 +143,7 @@ RawFileReport GatherReport(Job& job) {
 
 void ScanSamples(RawFileReport& report, const ConversionProgress& progress) {
   const ConversionParameters& p = report.job->parameters;
-  report.statistics = ScanRawFile(p.InputPath, p.Frame, p.Raw(), p.NoData, progress);
+  report.statistics = ScanRawFile(p.InputPath, p.Frame, p.Format, p.NoData, progress);
 }
 
 void TellFacts(const RawFileReport& report, std::ostream& out) {
@@ -169,37 +169,39 @@ void TellFacts(const RawFileReport& report, std::ostream& out) {
           << (BytesPerSample(s.Type) > 1 ? std::string(" ") + ByteOrderName(s.Order) + "-endian"
                                          : std::string())
           << ", score " << std::string_view(score, result.ptr - score) << ": "
-          << SuggestedOptions(s, p.Skip) << "\n";
+          << SuggestedOptions(s, p.Format.Skip) << "\n";
     }
     return;
   }
   out << "frame size: " << CountText(static_cast<std::uint64_t>(p.Frame.Lines), "line") << " x "
       << CountText(static_cast<std::uint64_t>(p.Frame.Columns), "column") << " (from "
       << job.FrameSource() << ")\n"
-      << "sample width: " << CountText(BytesPerSample(p.Type), "byte") << ", "
-      << (IsFloat(p.Type) ? "float" : IsSigned(p.Type) ? "signed" : "unsigned") << "\n"
-      << "sample type: " << SampleTypeName(p.Type) << ", " << ByteOrderName(p.Order)
-      << "-endian, " << CountText(p.Skip, "header byte") << " skipped\n"
-      << "expected size: " << RawBytesText(p.Frame, p.Raw())
-      << (RawBytes(p.Frame, p.Raw()) == 1 ? " byte" : " bytes") << "\n";
+      << "sample width: " << CountText(BytesPerSample(p.Format.Type), "byte") << ", "
+      << (IsFloat(p.Format.Type) ? "float" : IsSigned(p.Format.Type) ? "signed" : "unsigned") << "\n"
+      << "sample type: " << SampleTypeName(p.Format.Type) << ", " << ByteOrderName(p.Format.Order)
+      << "-endian, " << CountText(p.Format.Skip, "header byte") << " skipped\n"
+      << "expected size: " << RawBytesText(p.Frame, p.Format)
+      << (RawBytes(p.Frame, p.Format) == 1 ? " byte" : " bytes") << "\n";
   out << "actual size: "
       << (report.size < 0 ? std::string("unknown (not a regular file)")
                           : CountText(static_cast<std::uint64_t>(report.size), "byte"))
       << "\n";
   if (const auto surplus = SurplusNote(job)) out << "surplus: " << *surplus << "\n";
-  if (p.Bands.Count > 1) {
-    out << "bands: " << p.Bands.Count << ", laid out " << BandLayoutName(p.Bands.Layout)
-        << From(job.raw.Bands.Source) << "; band " << p.Bands.Index + 1 << " read"
+  if (p.Format.Bands.Count > 1) {
+    out << "bands: " << p.Format.Bands.Count << ", laid out " << BandLayoutName(p.Format.Bands.Layout)
+        << From(job.raw.Bands.Source) << "; band " << p.Format.Bands.Index + 1 << " read"
         << (job.raw.BandPicked ? std::string() : std::string(" (--band N picks another)")) << "\n";
   }
   // What a file that describes itself tells besides.
-  TellDescription(job.raw, p.Type, out);
+  TellDescription(job, out);
   out << "convert with: " << ConvertingCommand(job) << "\n";
 }
 
 namespace {
 
-void TellDescription(const RawDescription& raw, SampleType type, std::ostream& out) {
+void TellDescription(const Job& job, std::ostream& out) {
+  const RawDescription& raw = job.raw;
+  const SampleType type = job.parameters.Format.Type;
   if (raw.Kind.empty()) return;
   out << "described as: " << raw.Kind << "\n";
   if (raw.NoData) {
@@ -214,9 +216,9 @@ void TellDescription(const RawDescription& raw, SampleType type, std::ostream& o
   }
   if (raw.Placement) {
     const GridPlacement& placement = raw.Placement->Value;
-    out << "georeference: lower-left corner " << FormatHeaderNumber(placement.XllCorner) << ", "
-        << FormatHeaderNumber(placement.YllCorner) << ", cell size "
-        << FormatHeaderNumber(placement.CellSize) << From(raw.Placement->Source) << "\n";
+    out << "georeference: lower-left corner " << FormatHeaderNumber(placement.West) << ", "
+        << FormatHeaderNumber(placement.South(job.parameters.Frame.Lines)) << ", cell size "
+        << FormatHeaderNumber(placement.CellWidth) << From(raw.Placement->Source) << "\n";
   }
   if (raw.CoordinateSystem) {
     // A .prj's WKT is long and may run over lines: its first words, on one
@@ -234,7 +236,7 @@ void TellDescription(const RawDescription& raw, SampleType type, std::ostream& o
     out << "projection file beside: " << DescribeFile(raw.ProjectionBesidePath)
         << ", weighed against the header's system\n";
   }
-  for (const std::string& warning : raw.Warnings) out << warning << "\n";
+  for (const std::string& warning : job.settled.Warnings) out << warning << "\n";
   const std::string assumed = AssumedFacts(raw);
   if (!assumed.empty()) out << "assumed as GDAL reads them: " << assumed << "\n";
 }
@@ -244,7 +246,7 @@ void TellDescription(const RawDescription& raw, SampleType type, std::ostream& o
 void TellStatistics(const RawFileReport& report, std::ostream& out) {
   if (!report.statistics) return;
   const SampleStatistics& statistics = *report.statistics;
-  const SampleType type = report.job->parameters.Type;
+  const SampleType type = report.job->parameters.Format.Type;
   out << "no-data samples: " << statistics.NoData << "\n"
       << "value range: "
       << (statistics.Minimum ? SampleText(*statistics.Minimum, type) + " to " +
@@ -259,9 +261,9 @@ void TellJson(const RawFileReport& report, std::ostream& out) {
   std::string json = JsonInput(p.InputPath);
   if (!report.frameKnown) {
     json += ",\"frame\":null,\"type\":" +
-            (TypeKnown(report) ? JsonText(SampleTypeName(p.Type)) : std::string("null")) +
-            ",\"byte_order\":" + JsonText(ByteOrderName(p.Order)) +
-            ",\"skip\":" + std::to_string(p.Skip) + ",\"suggestions\":[";
+            (TypeKnown(report) ? JsonText(SampleTypeName(p.Format.Type)) : std::string("null")) +
+            ",\"byte_order\":" + JsonText(ByteOrderName(p.Format.Order)) +
+            ",\"skip\":" + std::to_string(p.Format.Skip) + ",\"suggestions\":[";
     for (std::size_t i = 0; i < report.suggestions.size(); ++i) {
       const FrameSuggestion& s = report.suggestions[i];
       char score[32];
@@ -270,7 +272,7 @@ void TellJson(const RawFileReport& report, std::ostream& out) {
               ",\"columns\":" + std::to_string(s.Frame.Columns) +
               ",\"type\":" + JsonText(SampleTypeName(s.Type)) +
               ",\"byte_order\":" + JsonText(ByteOrderName(s.Order)) +
-              ",\"options\":" + JsonText(SuggestedOptions(s, p.Skip)) +
+              ",\"options\":" + JsonText(SuggestedOptions(s, p.Format.Skip)) +
               ",\"score\":" + std::string(score, result.ptr) + "}";
     }
     out << json << "]," << JsonSources(job.raw) << "}\n";
@@ -280,28 +282,28 @@ void TellJson(const RawFileReport& report, std::ostream& out) {
   json += ",\"frame\":{\"lines\":" + std::to_string(p.Frame.Lines) +
           ",\"columns\":" + std::to_string(p.Frame.Columns) +
           ",\"source\":" + JsonText(job.FrameSource()) + "}" +
-          ",\"type\":" + JsonText(SampleTypeName(p.Type)) +
-          ",\"byte_order\":" + JsonText(ByteOrderName(p.Order)) +
-          ",\"skip\":" + std::to_string(p.Skip) +
-          ",\"expected_bytes\":" + RawBytesText(p.Frame, p.Raw()) +
+          ",\"type\":" + JsonText(SampleTypeName(p.Format.Type)) +
+          ",\"byte_order\":" + JsonText(ByteOrderName(p.Format.Order)) +
+          ",\"skip\":" + std::to_string(p.Format.Skip) +
+          ",\"expected_bytes\":" + RawBytesText(p.Frame, p.Format) +
           ",\"actual_bytes\":" + (report.size < 0 ? std::string("null") : std::to_string(report.size)) +
           ",\"no_data\":" + std::to_string(statistics.NoData) +
-          ",\"minimum\":" + JsonSample(statistics.Minimum, p.Type) +
-          ",\"maximum\":" + JsonSample(statistics.Maximum, p.Type);
+          ",\"minimum\":" + JsonSample(statistics.Minimum, p.Format.Type) +
+          ",\"maximum\":" + JsonSample(statistics.Maximum, p.Format.Type);
   const RawDescription& raw = job.raw;
-  if (p.Bands.Count > 1) {
-    json += ",\"bands\":{\"count\":" + std::to_string(p.Bands.Count) +
-            ",\"layout\":" + JsonText(BandLayoutName(p.Bands.Layout)) +
-            ",\"band\":" + std::to_string(p.Bands.Index + 1) + "}";
+  if (p.Format.Bands.Count > 1) {
+    json += ",\"bands\":{\"count\":" + std::to_string(p.Format.Bands.Count) +
+            ",\"layout\":" + JsonText(BandLayoutName(p.Format.Bands.Layout)) +
+            ",\"band\":" + std::to_string(p.Format.Bands.Index + 1) + "}";
   }
   if (const auto surplus = SurplusNote(job)) json += ",\"surplus\":" + JsonText(*surplus);
   json += ",\"command\":" + JsonText(ConvertingCommand(job));
   if (!raw.Kind.empty()) json += ",\"described_as\":" + JsonText(raw.Kind);
   if (raw.Placement) {
     const GridPlacement& placement = raw.Placement->Value;
-    json += ",\"georeference\":{\"xllcorner\":" + FormatHeaderNumber(placement.XllCorner) +
-            ",\"yllcorner\":" + FormatHeaderNumber(placement.YllCorner) +
-            ",\"cellsize\":" + FormatHeaderNumber(placement.CellSize) + "}";
+    json += ",\"georeference\":{\"xllcorner\":" + FormatHeaderNumber(placement.West) +
+            ",\"yllcorner\":" + FormatHeaderNumber(placement.South(p.Frame.Lines)) +
+            ",\"cellsize\":" + FormatHeaderNumber(placement.CellWidth) + "}";
   }
   if (raw.CoordinateSystem) {
     json += ",\"coordinate_system\":" + JsonText(raw.CoordinateSystem->Value);

@@ -180,9 +180,9 @@ void TMainForm::ShowLoadedGrid(const RawDescription& described,
                 ", " + CountText(voids, "void");
   if (described.Placement) {
     const GridPlacement& place = described.Placement->Value;
-    loadedText_ += "; lower-left corner " + FormatHeaderNumber(place.XllCorner) + ", " +
-                   FormatHeaderNumber(place.YllCorner) + ", cell size " +
-                   FormatHeaderNumber(place.CellSize) + " from the " +
+    loadedText_ += "; lower-left corner " + FormatHeaderNumber(place.West) + ", " +
+                   FormatHeaderNumber(place.South(LineCount)) + ", cell size " +
+                   FormatHeaderNumber(place.CellWidth) + " from the " +
                    FactSourceName(described.Placement->Source);
   }
   StatusBar1->SetSimpleText(loadedText_);
@@ -281,8 +281,7 @@ void TMainForm::Run(const std::optional<std::string>& dropped) {
     ImageSizeForm->ShowModal();
     if (ImageSizeForm->Cancelled) return;
     WriteFrameSizeFile();
-    // A world file places the grid once its frame is known.
-    if (description.World) CompleteInput(description);
+    CompleteInput(description);
   }
 
   if (!description.Type) {
@@ -291,9 +290,6 @@ void TMainForm::Run(const std::optional<std::string>& dropped) {
     description.Type = Fact<SampleType>{SampleTypeFromAnswer(SampleBytes), FactSource::Dialog};
   }
   const SampleType type = description.Type->Value;
-  if (!description.Frame) {
-    description.Frame = Fact<FrameSize>{FrameSize{LineCount, ColumnCount}, FactSource::Dialog};
-  }
 
   // A failed load leaves the client area empty, not showing an older DEM.
   Image1->SetVisible(false);
@@ -361,8 +357,9 @@ void TMainForm::Run(const std::optional<std::string>& dropped) {
   OutputPath = OutputNameFromSaveDialog(CurrentFileName);
   // The unit chosen in the dynamic scale dialog and the georeference record
   // reach the writer through the run's parameters.
-  ConversionParameters parameters = described ? Parameters(description) : Parameters(type);
-  if (!description.Placement) parameters.SetGeoreference(*CoordUTMForm);
+  const ConversionParameters parameters =
+      Parameters(description, description.Placement ? std::nullopt
+                                                    : std::optional<GeoreferenceRecord>(*CoordUTMForm));
   std::optional<ProjectionOutput> projection;
   if (const auto chosen = ProjectionToWrite(description)) {
     // No file the run read is replaced; one that holds these bytes stays.

@@ -1,5 +1,6 @@
 #include "raw_description.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -18,8 +19,7 @@
 #include "small_text_file.h"
 #include "srtm_tile.h"
 #include "utf8_path.h"
-
-#include <algorithm>
+#include "world_file.h"
 
 namespace tarnelo {
 
@@ -56,7 +56,8 @@ void DescribeSrtmTile(RawDescription& d) {
   d.Type = Fact<SampleType>{SampleType::Int16, kTile};
   d.Order = Fact<ByteOrder>{ByteOrder::Big, kTile};
   d.NoData = Fact<double>{-32768, kTile};
-  d.Placement = Fact<GridPlacement>{{tile.XllCorner, tile.YllCorner, tile.CellSize}, kTile};
+  d.Placement =
+      Fact<GridPlacement>{GridPlacement::LowerLeft(tile.XllCorner, tile.YllCorner, tile.CellSize), kTile};
   d.CoordinateSystem = Fact<std::string>{kSrtmCoordinateSystem, kTile};
   d.ProjectionText = kSrtmProjectionText;
   d.Unit = Fact<LengthUnit>{LengthUnit::Metre, kTile};
@@ -138,35 +139,23 @@ Fact<SampleType> HeaderSampleType(const EsriHeader& h, const std::string& path,
   return {};  // not reached
 }
 
-// Cells whose sides differ by no more than this share of a cell are square:
-// GDAL writes a degree grid's sides a few units in the last place apart
-// (0.008333333333333337 by 0.008333333333333333), far below any reader's
-// resolution. The written size is the width.
-constexpr double kSquareTolerance = 1e-9;
-
-// The placement of cells `width` by `height` whose lower-left corner is
-// given: square ones as they are; others only under the user's cell size,
-// with a warning of how far the far corner moves, else refused naming `what`.
-GridPlacement SquareCells(RawDescription& d, const RawFileRequest& given, double west,
-                          double south, double width, double height, const std::string& what,
-                          const std::string& keys) {
-  if (std::fabs(width - height) <= kSquareTolerance * std::max(width, height)) {
-    return GridPlacement{west, south, width};
+// Takes the placement `what` gives (by `keys`): square cells as they are;
+// others only under the user's cell size, which a warning tells of once the
+// frame is known, else refused.
+void TakePlacement(RawDescription& d, const RawFileRequest& given,
+                   const Fact<GridPlacement>& placement, const std::string& path,
+                   const std::string& what, const std::string& keys) {
+  const GridPlacement& cells = placement.Value;
+  if (!cells.SquareCells()) {
+    d.PlacementCells = what + " gives cells of " + FloatToStr(cells.CellWidth) + " by " +
+                       FloatToStr(cells.CellHeight) + " (" + keys + ")";
+    if (!given.CellSize) {
+      throw ConversionError(d.PlacementCells +
+                            "; an ESRI ASCII grid needs square cells: give the cell size to use");
+    }
   }
-  if (!given.CellSize) {
-    throw ConversionError(what + " gives cells of " + FloatToStr(width) + " by " +
-                          FloatToStr(height) + " (" + keys +
-                          "); an ESRI ASCII grid needs square cells: give the cell size to use");
-  }
-  const double cell = *given.CellSize;
-  const double lines = d.Frame ? d.Frame->Value.Lines : 0;
-  const double columns = d.Frame ? d.Frame->Value.Columns : 0;
-  d.Warnings.push_back("warning: " + what + " gives cells of " + FloatToStr(width) + " by " +
-                       FloatToStr(height) + " (" + keys + "); with the cell size " +
-                       FloatToStr(cell) + " given, the grid's east edge moves by " +
-                       FloatToStr(columns * (cell - width)) + " and its north edge by " +
-                       FloatToStr(lines * (cell - height)));
-  return GridPlacement{west, south, width};
+  d.Placement = placement;
+  d.PlacementPath = path;
 }
 
 // The ".prj" beside the raw file, when there is one that is not the raw
@@ -267,20 +256,15 @@ void DescribeEsriHeader(RawDescription& d, const RawFileRequest& given,
       throw ConversionError(what + " gives a cell size of " + FloatToStr(x > 0 ? y : x) +
                             ", not above 0");
     }
-    const double lines = h.Rows->Value;
     // Keys of cell centres lie half a cell inside the grid's corners.
-    const double west = h.Corners ? h.West->Value : h.West->Value - x / 2;
-    double south = 0;
-    if (h.South) {
-      south = h.Corners ? h.South->Value : h.South->Value - y / 2;
-    } else {
-      const double north = h.Corners ? h.North->Value : h.North->Value + y / 2;
-      south = north - lines * y;
-    }
-    d.Placement = Fact<GridPlacement>{
-        SquareCells(d, given, west, south, x, y, what, "XDIM, YDIM or CELLSIZE"), kHeader,
-        !h.XDim && !h.YDim};
-    d.PlacementPath = headerPath;
+    const double west = h.Corners ? h.West->Value : EdgeBelow(h.West->Value, x);
+    const GridPlacement placement =
+        h.South ? GridPlacement::LowerLeft(
+                      west, h.Corners ? h.South->Value : EdgeBelow(h.South->Value, y), x, y)
+                : GridPlacement::UpperLeft(
+                      west, h.Corners ? h.North->Value : EdgeAbove(h.North->Value, y), x, y);
+    TakePlacement(d, given, Fact<GridPlacement>{placement, kHeader, !h.XDim && !h.YDim},
+                  headerPath, what, "XDIM, YDIM or CELLSIZE");
   }
   TakeProjectionBeside(d);
 }
@@ -450,11 +434,10 @@ void DescribeEnviHeader(RawDescription& d, const RawFileRequest& given,
     const double north = (info.Northing + (info.ReferenceY - 1) * info.YSize) / divisor;
     const double width = info.XSize / divisor;
     const double height = info.YSize / divisor;
-    d.Placement = Fact<GridPlacement>{
-        SquareCells(d, given, west, north - h.Lines->Value * height, width, height,
-                    InHeader(headerPath, h.MapInfo->Line, "map info"), "pixel size x and y"),
-        kHeader};
-    d.PlacementPath = headerPath;
+    TakePlacement(d, given,
+                  Fact<GridPlacement>{GridPlacement::UpperLeft(west, north, width, height), kHeader},
+                  headerPath, InHeader(headerPath, h.MapInfo->Line, "map info"),
+                  "pixel size x and y");
   }
   // The header's own system wins; a ".prj" beside is weighed against it.
   if (h.CoordinateSystemString) {
@@ -479,19 +462,27 @@ void DescribeEnviHeader(RawDescription& d, const RawFileRequest& given,
 
 // A world file beside the raw file, and the ".prj" that goes with it, where
 // nothing the file tells of itself places the grid.
-void DescribeWorldFile(RawDescription& d) {
+void DescribeWorldFile(RawDescription& d, const RawFileRequest& given) {
   if (d.Placement) return;
   for (const std::string& name : WorldFileNames(d.Path)) {
     const std::string found = FindSideFile(name);
     if (found == d.Path) continue;
     const auto text = ReadSmallTextFile(found, "world file");
     if (!text) continue;
-    d.World = ParseWorldFile(*text, found);
+    const WorldFile w = ParseWorldFile(*text, found);
     d.ReadPaths.push_back(found);
     if (d.Kind.empty()) d.Kind = "raw file with world file";
+    // It names the upper-left cell's centre: the grid's edges lie half a
+    // cell out.
+    TakePlacement(d, given,
+                  Fact<GridPlacement>{GridPlacement::UpperLeft(EdgeBelow(w.UpperLeftX, w.CellSize),
+                                                               EdgeAbove(w.UpperLeftY, w.CellHeight),
+                                                               w.CellSize, w.CellHeight),
+                                      FactSource::WorldFile},
+                  found, "world file " + DescribeFile(found), "lines 1 and 4");
     break;
   }
-  if (!d.World || d.CoordinateSystem) return;
+  if (!d.Placement || d.CoordinateSystem) return;
   TakeProjectionBeside(d);
 }
 
@@ -505,12 +496,10 @@ RawDescription DescribeRawFile(const std::string& path, const RawFileRequest& gi
   const bool stream = NamesOpenStream(path);
   if (!stream && given.SelfDescription) {
     DescribeSrtmTile(d);
-    // The frame first: non-square cells' warnings tell how far edges move.
-    if (given.Frame) d.Frame = Fact<FrameSize>{*given.Frame, given.Speaker};
     std::optional<ReadHeader> header;
     if (d.Kind.empty()) DescribeEnviHeader(d, given, header);
     if (d.Kind.empty()) DescribeEsriHeader(d, given, header);
-    DescribeWorldFile(d);
+    DescribeWorldFile(d, given);
   }
   CompleteDescription(d, given, absence);
   return d;
@@ -555,26 +544,12 @@ void CompleteDescription(RawDescription& d, const RawFileRequest& given,
     d.Bands.Value.Index = *given.Band;
     d.BandPicked = true;
   }
-  // The world file names the upper-left cell's centre: the lower-left
-  // corner lies the frame's lines below, half a cell out.
-  if (d.World && d.Frame && !d.Placement) {
-    const WorldFile& w = *d.World;
-    d.Placement = Fact<GridPlacement>{
-        SquareCells(d, given, w.UpperLeftX - w.CellSize / 2,
-                    w.UpperLeftY + w.CellHeight / 2 - d.Frame->Value.Lines * w.CellHeight,
-                    w.CellSize, w.CellHeight, "world file " + DescribeFile(w.Path),
-                    "lines 1 and 4"),
-        FactSource::WorldFile};
-    d.PlacementPath = w.Path;
-  }
   // A place that numbers cannot hold is the file's fault, named as such
   // (the user's cell size may yet bring it back within range).
   if (d.Placement && d.Frame && !given.CellSize) {
     ConversionParameters probe;
     probe.Frame = d.Frame->Value;
-    probe.XllCorner = d.Placement->Value.XllCorner;
-    probe.YllCorner = d.Placement->Value.YllCorner;
-    probe.CellSize = d.Placement->Value.CellSize;
+    probe.Placement = d.Placement->Value;
     if (const auto problem = GeoreferenceProblem(probe)) {
       throw ConversionError(std::string(FactSourceName(d.Placement->Source)) + " " +
                             DescribeFile(d.PlacementPath.empty() ? d.Path : d.PlacementPath) +

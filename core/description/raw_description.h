@@ -14,7 +14,6 @@
 #include "conversion_parameters.h"
 #include "frame_size_file.h"
 #include "raw_samples.h"
-#include "world_file.h"
 
 namespace tarnelo {
 
@@ -67,14 +66,6 @@ struct RawFileRequest {
   bool SelfDescription = true;
 };
 
-// Where the grid lies: its lower-left corner and square cells, in the
-// coordinate system's units.
-struct GridPlacement {
-  double XllCorner = 0;
-  double YllCorner = 0;
-  double CellSize = 0;
-};
-
 struct RawDescription {
   std::string Path;
   std::string Kind;  // what described it ("SRTM tile"); empty for a bare raw file
@@ -88,21 +79,20 @@ struct RawDescription {
   std::vector<std::string> ReadPaths;
   // The file that placed the grid (header or world file), for messages.
   std::string PlacementPath;
-  // What the user should know of the reading (cells made square by the
-  // user's cell size), each a sentence beginning "warning: ".
-  std::vector<std::string> Warnings;
+  // What it says of cells that are not square ("world file "w.wld" gives
+  // cells of 1 by 2 (lines 1 and 4)"): only the user's cell size makes them
+  // so.
+  std::string PlacementCells;
   std::optional<Fact<FrameSize>> Frame;   // none: ask, or give up
   std::optional<Fact<SampleType>> Type;   // none: ask, or give up
-  Fact<ByteOrder> Order{ByteOrder::Little};
+  Fact<ByteOrder> Order{kDefaultByteOrder};
   Fact<std::uint64_t> Skip{0};
   std::optional<Fact<double>> NoData;
   // How many bands the file holds and how they lie; Index is the one read.
   Fact<BandChoice> Bands;
   bool BandPicked = false;  // by the user's word
+  // Where the grid lies, as its source names it: needs no frame.
   std::optional<Fact<GridPlacement>> Placement;
-  // A world file beside, read where nothing else places the grid; it places
-  // it once the frame is known.
-  std::optional<WorldFile> World;
   // Its name ("EPSG:4326", or the text of a ".prj" beside the file), and
   // the ESRI WKT written beside the grid: a ".prj" beside is copied as it
   // is. Empty for a system named by its EPSG code alone: its WKT is made
@@ -120,9 +110,10 @@ struct RawDescription {
 
   // Several bands, and the user has not said which to read.
   bool BandUnpicked() const { return Bands.Value.Count > 1 && !BandPicked; }
-  // The format to read the samples in; needs Type.
+  // The format to read the samples in; of the default type until Type is
+  // known.
   RawFormat Raw() const {
-    RawFormat format(Type->Value, Order.Value, Skip.Value);
+    RawFormat format(Type ? Type->Value : RawFormat().Type, Order.Value, Skip.Value);
     format.Bands = Bands.Value;
     return format;
   }
@@ -144,8 +135,9 @@ RawDescription DescribeRawFile(const std::string& path, const RawFileRequest& gi
 
 // Completes a description made without its frame-size file (a first look,
 // `FrameFromFile` false) with `given`, which may now read it, without
-// reading anything else beside the raw file again: the frame-size file, the
-// user's word, a world file's placement once the frame is known.
+// reading anything else beside the raw file again: the frame-size file and
+// the user's word; a placement beyond the range of numbers over the frame
+// is refused, naming the file that gives it.
 void CompleteDescription(RawDescription& d, const RawFileRequest& given,
                          FrameSizeFileAbsence absence);
 

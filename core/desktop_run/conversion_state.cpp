@@ -84,33 +84,32 @@ SampleStatistics ConversionState::ScanRealGrid(std::optional<double> noData) con
   return tarnelo::ScanRealGrid(*Reals, LineCount, ColumnCount, noData);
 }
 
-ConversionParameters ConversionState::Parameters(const RawDescription& described) const {
-  ConversionParameters parameters = Parameters(described.Type->Value);
-  parameters.Order = described.Order.Value;
-  parameters.Skip = described.Skip.Value;
-  parameters.Bands = described.Bands.Value;
-  if (described.NoData) parameters.NoData = described.NoData->Value;
-  // Integer samples in their own unit are whole numbers of it.
-  if (described.Unit && parameters.Unit == described.Unit->Value && !IsFloat(parameters.Type)) {
-    parameters.Decimals = 0;
-  }
-  if (described.Placement) {
-    parameters.XllCorner = described.Placement->Value.XllCorner;
-    parameters.YllCorner = described.Placement->Value.YllCorner;
-    parameters.CellSize = described.Placement->Value.CellSize;
-  }
-  return parameters;
-}
-
-ConversionParameters ConversionState::Parameters(SampleType type) const {
+ConversionParameters ConversionState::Parameters(
+    const RawDescription& described, const std::optional<GeoreferenceRecord>& georeference) const {
   ConversionParameters parameters;
   parameters.InputPath = InputPath;
   parameters.FrameSizePath = SidecarFileName;
   parameters.OutputPath = OutputPath;
-  parameters.Frame = Frame();
-  parameters.Type = type;
-  if (ScaleDivisor) parameters.Unit = *ScaleDivisor;
+  RunRequest request;
+  request.Raw.Speaker = FactSource::Dialog;
+  request.Unit = ScaleDivisor;
+  // The dialog's pixel size and lower-left corner (XMin, YMin).
+  if (georeference && !described.Placement) {
+    request.Raw.CellSize = georeference->PixelSize;
+    request.XllCorner = georeference->XMin;
+    request.YllCorner = georeference->YMin;
+  }
+  SettleRun(described, request, parameters);
   return parameters;
+}
+
+ConversionParameters ConversionState::Parameters(SampleType type,
+                                                 const GeoreferenceRecord& georeference) const {
+  RawDescription bare;
+  bare.Path = InputPath;
+  bare.Frame = Fact<FrameSize>{Frame(), FactSource::Dialog};
+  bare.Type = Fact<SampleType>{type, FactSource::Dialog};
+  return Parameters(bare, georeference);
 }
 
 void ConversionState::WriteAsciiGrid(const ConversionParameters& parameters,

@@ -14,6 +14,7 @@
 #include "progress.h"
 #include "raw_description.h"
 #include "relief_preview.h"
+#include "run_settlement.h"
 
 namespace tarnelo {
 
@@ -44,8 +45,9 @@ class ConversionState {
   // the frame to be asked for; one that does not begin with two counts is an
   // error, as is a header that cannot be read or a file of several bands.
   RawDescription DescribeInput(std::optional<SampleType> filterType);
-  // Completes `described` once the frame-size dialog has given the frame:
-  // a world file then places the grid. Nothing beside the file is read again.
+  // Completes `described` with the frame the frame-size dialog has given: a
+  // place beyond the range of numbers over it is refused. Nothing beside the
+  // file is read again.
   void CompleteInput(RawDescription& described) const;
   // Writes LineCount and ColumnCount to SidecarFileName.
   void WriteFrameSizeFile() const;
@@ -62,13 +64,16 @@ class ConversionState {
   GridStatistics ScanGrid(std::int32_t noData) const;
   // The same for Reals: NaN samples are voids too.
   SampleStatistics ScanRealGrid(std::optional<double> noData) const;
-  // What the writer needs of this run: the paths, the frame size, `type`,
-  // and the unit once one is chosen. The caller adds the georeference.
-  ConversionParameters Parameters(SampleType type) const;
-  // The same for a raw file as `described`: its format and no-data sample,
-  // whole numbers of its own unit written without decimals, and its place
-  // when the description gives one.
-  ConversionParameters Parameters(const RawDescription& described) const;
+  // What the writer needs of this run, settled on the raw file as
+  // `described` (its frame known) and the dialogs' word: the paths, the
+  // unit once one is chosen, and the georeferencing dialog's place where the
+  // file gives none.
+  ConversionParameters Parameters(const RawDescription& described,
+                                  const std::optional<GeoreferenceRecord>& georeference) const;
+  // The same for a bare raw file of samples of `type` in this run's frame,
+  // placed by `georeference`.
+  ConversionParameters Parameters(SampleType type,
+                                  const GeoreferenceRecord& georeference = {}) const;
   // A coordinate system file written with the grid: its name and ESRI WKT.
   struct ProjectionOutput {
     std::string Path;

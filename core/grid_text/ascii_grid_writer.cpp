@@ -224,8 +224,8 @@ CellFormat CellFormatOf(const ConversionParameters& parameters) {
       parameters.NoDataValue ? TextToReal(*parameters.NoDataValue) : kDefaultNoDataValue,
       parameters.NoDataValue.value_or(kDefaultNoDataText), parameters.Decimals);
   if (parameters.NoData) {
-    const double noData = AsSampleOf(parameters.Type, *parameters.NoData);
-    if (FitsInt32(parameters.Type)) {
+    const double noData = AsSampleOf(parameters.Format.Type, *parameters.NoData);
+    if (FitsInt32(parameters.Format.Type)) {
       cells.IntNoData = static_cast<std::int32_t>(noData);
     } else {
       cells.RealNoData = noData;
@@ -264,8 +264,8 @@ void WriteDocument(OutputSink& file, const ConversionParameters& parameters,
   const FrameSize frame = parameters.Frame;
   const CellFormat cells = CellFormatOf(parameters);
   const std::string header =
-      FormatHeader(frame.Columns, frame.Lines, parameters.XllCorner, parameters.YllCorner,
-                   parameters.CellSize, parameters.NoDataValue.value_or(kDefaultNoDataText));
+      FormatHeader(frame.Columns, frame.Lines, parameters.XllCorner(), parameters.YllCorner(),
+                   parameters.CellSize(), parameters.NoDataValue.value_or(kDefaultNoDataText));
   file.Write(header.data(), header.size());
 
   const std::uint64_t total =
@@ -373,7 +373,7 @@ void WriteAsciiGrid(const ConversionParameters& parameters, const RealGrid& grid
 void ConvertRawFile(const ConversionParameters& parameters, const ConversionProgress& progress,
                     const PipelineLayout& layout) {
   CheckGeoreference(parameters);
-  RawSampleReader reader(parameters.InputPath, parameters.Frame, parameters.Raw());
+  RawSampleReader reader(parameters.InputPath, parameters.Frame, parameters.Format);
   std::unique_ptr<OutputSink> sink;
   if (parameters.ToStandardOutput) {
     sink = std::make_unique<StandardOutput>();
@@ -387,7 +387,7 @@ void ConvertRawFile(const ConversionParameters& parameters, const ConversionProg
       (parameters.ToStandardOutput
            ? std::string("the grid on standard output is incomplete")
            : "output file " + DescribeFile(parameters.OutputPath) + " not written");
-  if (FitsInt32(parameters.Type)) {
+  if (FitsInt32(parameters.Format.Type)) {
     RawFileSource<std::int32_t> source(reader);
     WriteDocument(file, parameters, source, progress, layout, whatStopped);
   } else {

@@ -26,12 +26,6 @@ std::optional<LengthUnit> UnitFromName(std::string_view name) {
   return ValueOfWord(kLengthUnitWords, name);
 }
 
-RawFormat ConversionParameters::Raw() const {
-  RawFormat format(Type, Order, Skip);
-  format.Bands = Bands;
-  return format;
-}
-
 std::string OutputNameFromSaveDialog(const std::string& name) { return name + ".asc"; }
 
 std::string OutputNameFromOption(const std::string& name) {
@@ -73,22 +67,22 @@ std::optional<std::string> NoDataProblem(SampleType type, double value) {
 }
 
 std::optional<std::string> GeoreferenceProblem(const ConversionParameters& p) {
-  if (!std::isfinite(p.XllCorner) || !std::isfinite(p.YllCorner)) {
+  const double west = p.XllCorner();
+  const double south = p.YllCorner();
+  if (!std::isfinite(west) || !std::isfinite(south)) {
     return "the grid's lower-left corner lies beyond the range of numbers";
   }
   // Readers find the far corner as the lower-left one plus the frame's size.
-  const double east = p.XllCorner + static_cast<double>(p.Frame.Columns) * p.CellSize;
-  const double north = p.YllCorner + static_cast<double>(p.Frame.Lines) * p.CellSize;
+  const double east = west + static_cast<double>(p.Frame.Columns) * p.CellSize();
+  const double north = south + static_cast<double>(p.Frame.Lines) * p.CellSize();
   if (!std::isfinite(east) || !std::isfinite(north)) {
     return "the grid's upper-right corner lies beyond the range of numbers";
   }
   return std::nullopt;
 }
 
-void ConversionParameters::SetGeoreference(const GeoreferenceRecord& record) {
-  XllCorner = record.XMin;
-  YllCorner = record.YMin;
-  CellSize = record.PixelSize;
+GridPlacement PlacementOf(const GeoreferenceRecord& record) {
+  return GridPlacement::LowerLeft(record.XMin, record.YMin, record.PixelSize);
 }
 
 }  // namespace tarnelo

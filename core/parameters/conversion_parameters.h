@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "georeference.h"
+#include "grid_placement.h"
 #include "raw_file_names.h"
 #include "raw_samples.h"
 
@@ -41,14 +42,9 @@ struct ConversionParameters {
   std::string OutputPath;
   bool ToStandardOutput = false;  // the grid goes to standard output, not OutputPath
   FrameSize Frame;
-  SampleType Type = SampleType::Int32;
-  ByteOrder Order = ByteOrder::Little;
-  std::uint64_t Skip = 0;  // header bytes before the first sample
-  BandChoice Bands;
+  RawFormat Format;  // how the samples lie in the raw file
   LengthUnit Unit = LengthUnit::Metre;
-  double XllCorner = 0.0;
-  double YllCorner = 0.0;
-  double CellSize = 0.0;
+  GridPlacement Placement;  // the header's corner and cell size
   int Decimals = 6;  // of the cell values; the header keeps six
   // Samples equal to this value, taken in their own type, are no-data cells;
   // NaN samples always are.
@@ -58,10 +54,16 @@ struct ConversionParameters {
   // Outputs reach the disk before they replace anything (see ReplaceOptions).
   bool SyncToDisk = true;
 
-  // The header's corner and cell size come from XMin, YMin and PixelSize.
-  void SetGeoreference(const GeoreferenceRecord& record);
-  RawFormat Raw() const;
+  // The header's lower-left corner: the placement's west edge and its south
+  // edge over the frame's lines.
+  double XllCorner() const { return Placement.West; }
+  double YllCorner() const { return Placement.South(Frame.Lines); }
+  double CellSize() const { return Placement.CellWidth; }
 };
+
+// The georeferencing dialog's record as a placement: XMin, YMin and
+// PixelSize.
+GridPlacement PlacementOf(const GeoreferenceRecord& record);
 
 // What is wrong with `value` as a no-data sample of `type` (a value no sample
 // of the type can equal), or nothing.

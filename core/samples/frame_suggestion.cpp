@@ -100,7 +100,7 @@ std::span<const double> VoidMarkers(SampleType type) {
 // The file read as one sample type in one byte order.
 struct Reading {
   SampleType type = SampleType::Int32;
-  ByteOrder order = ByteOrder::Little;
+  ByteOrder order = kDefaultByteOrder;
   std::span<const double> voids;
   std::uint64_t samples = 0;
   std::vector<std::uint64_t> columnCounts;

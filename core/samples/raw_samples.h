@@ -42,6 +42,9 @@ inline constexpr EnumWords<SampleType, 8> kSampleTypeWords = {{
 enum class ByteOrder { Little, Big };
 inline constexpr EnumWords<ByteOrder, 2> kByteOrderWords = {{
     {ByteOrder::Little, "little"}, {ByteOrder::Big, "big"}}};
+// The order of samples that nothing describes: that of the machines most raw
+// files come from.
+inline constexpr ByteOrder kDefaultByteOrder = ByteOrder::Little;
 
 std::size_t BytesPerSample(SampleType type);
 bool IsSigned(SampleType type);
@@ -75,7 +78,7 @@ struct BandChoice {
 // many bytes (a header) come before the first one, and for a file of several
 // bands, their layout and which one is read.
 struct RawFormat {
-  RawFormat(SampleType type = SampleType::Int32, ByteOrder order = ByteOrder::Little,
+  RawFormat(SampleType type = SampleType::Int32, ByteOrder order = kDefaultByteOrder,
             std::uint64_t skip = 0)
       : Type(type), Order(order), Skip(skip) {}
   SampleType Type;

@@ -43,9 +43,7 @@ class AsciiGrid : public ::testing::Test {
   void WriteTo(const std::string& path, double xll = 0, double yll = 0, double cellsize = 0) {
     state.OutputPath = path;
     ConversionParameters parameters = state.Parameters(SampleType::Int32);
-    parameters.XllCorner = xll;
-    parameters.YllCorner = yll;
-    parameters.CellSize = cellsize;
+    parameters.Placement = GridPlacement::LowerLeft(xll, yll, cellsize);
     state.WriteAsciiGrid(parameters);
   }
   std::string Write(double xll, double yll, double cellsize) {

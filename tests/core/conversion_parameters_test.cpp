@@ -66,10 +66,10 @@ TEST(ConversionParameters, RawBytesAndGeoreference) {
   record.XMin = 500000.5;
   record.YMin = 2000000;
   record.XMax = record.YMax = 1;  // not part of the header
-  p.SetGeoreference(record);
-  EXPECT_EQ(p.XllCorner, 500000.5);
-  EXPECT_EQ(p.YllCorner, 2000000);
-  EXPECT_EQ(p.CellSize, 30);
+  p.Placement = PlacementOf(record);
+  EXPECT_EQ(p.XllCorner(), 500000.5);
+  EXPECT_EQ(p.YllCorner(), 2000000);
+  EXPECT_EQ(p.CellSize(), 30);
 }
 
 }  // namespace

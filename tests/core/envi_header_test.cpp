@@ -271,9 +271,9 @@ TEST(EnviHeaderDescriptions, PlaceTheGridAndNameItsSystem) {
     testing::WriteBytes(dir.File("dem.hdr"), Header(c.entries));
     const RawDescription d = DescribeRawFile(dir.File("dem.img"), {}, FrameSizeFileAbsence::OnlyWhenMissing);
     ASSERT_TRUE(d.Placement);
-    EXPECT_EQ(d.Placement->Value.XllCorner, c.xll);
-    EXPECT_EQ(d.Placement->Value.YllCorner, c.yll);
-    EXPECT_EQ(d.Placement->Value.CellSize, c.cell);
+    EXPECT_EQ(d.Placement->Value.West, c.xll);
+    EXPECT_EQ(d.Placement->Value.South(d.Frame->Value.Lines), c.yll);
+    EXPECT_EQ(d.Placement->Value.CellWidth, c.cell);
     ASSERT_EQ(d.CoordinateSystem.has_value(), c.system != nullptr);
     EXPECT_EQ(d.CoordinateSystemUnknown, c.unknown);
     if (!c.system) continue;

@@ -8,6 +8,7 @@
 #include "errors.h"
 #include "esri_header.h"
 #include "raw_description.h"
+#include "run_settlement.h"
 #include "support/temp_dir.h"
 
 namespace tarnelo {
@@ -207,9 +208,9 @@ TEST(EsriHeaderDescriptions, PlaceTheGrid) {
   testing::WriteBytes(dir.File("dem.prj"), "PROJCS[\"x\"]");
   RawDescription d = DescribeRawFile(dir.File("dem.bil"), {}, FrameSizeFileAbsence::OnlyWhenMissing);
   ASSERT_TRUE(d.Placement && d.CoordinateSystem);
-  EXPECT_EQ(d.Placement->Value.XllCorner, 99);
-  EXPECT_EQ(d.Placement->Value.YllCorner, 195);
-  EXPECT_EQ(d.Placement->Value.CellSize, 2);
+  EXPECT_EQ(d.Placement->Value.West, 99);
+  EXPECT_EQ(d.Placement->Value.South(d.Frame->Value.Lines), 195);
+  EXPECT_EQ(d.Placement->Value.CellWidth, 2);
   EXPECT_EQ(d.CoordinateSystem->Value, "PROJCS[\"x\"]");
   EXPECT_EQ(d.CoordinateSystem->Source, FactSource::ProjectionFile);
 
@@ -219,23 +220,23 @@ TEST(EsriHeaderDescriptions, PlaceTheGrid) {
   d = DescribeRawFile(dir.File("dem.bil"), {}, FrameSizeFileAbsence::OnlyWhenMissing);
   ASSERT_TRUE(d.Placement);
   // As GDAL reads it: a corner key makes every key a corner.
-  EXPECT_EQ(d.Placement->Value.XllCorner, 10);
-  EXPECT_EQ(d.Placement->Value.YllCorner, 20);
+  EXPECT_EQ(d.Placement->Value.West, 10);
+  EXPECT_EQ(d.Placement->Value.South(d.Frame->Value.Lines), 20);
 
   testing::WriteBytes(dir.File("dem.hdr"),
                       "ncols 4\nnrows 3\nxllcenter 10\nyllcenter 20\ncellsize 0.5\n");
   d = DescribeRawFile(dir.File("dem.bil"), {}, FrameSizeFileAbsence::OnlyWhenMissing);
   ASSERT_TRUE(d.Placement);
-  EXPECT_EQ(d.Placement->Value.XllCorner, 9.75);
-  EXPECT_EQ(d.Placement->Value.YllCorner, 19.75);
+  EXPECT_EQ(d.Placement->Value.West, 9.75);
+  EXPECT_EQ(d.Placement->Value.South(d.Frame->Value.Lines), 19.75);
 
   // CELLSIZE sizes the cells of ULXMAP and ULYMAP too.
   testing::WriteBytes(dir.File("dem.hdr"), "NROWS 3\nNCOLS 4\nULXMAP 100\nULYMAP 200\nCELLSIZE 2\n");
   d = DescribeRawFile(dir.File("dem.bil"), {}, FrameSizeFileAbsence::OnlyWhenMissing);
   ASSERT_TRUE(d.Placement);
-  EXPECT_EQ(d.Placement->Value.XllCorner, 99);
-  EXPECT_EQ(d.Placement->Value.YllCorner, 195);
-  EXPECT_EQ(d.Placement->Value.CellSize, 2);
+  EXPECT_EQ(d.Placement->Value.West, 99);
+  EXPECT_EQ(d.Placement->Value.South(d.Frame->Value.Lines), 195);
+  EXPECT_EQ(d.Placement->Value.CellWidth, 2);
 
   // Sides GDAL writes for a degree grid, units in the last place apart, are
   // square; the written size is the width.
@@ -244,8 +245,9 @@ TEST(EsriHeaderDescriptions, PlaceTheGrid) {
                       "YDIM 0.008333333333333333\n");
   d = DescribeRawFile(dir.File("dem.bil"), {}, FrameSizeFileAbsence::OnlyWhenMissing);
   ASSERT_TRUE(d.Placement);
-  EXPECT_EQ(d.Placement->Value.CellSize, 0.008333333333333337);
-  EXPECT_TRUE(d.Warnings.empty());
+  EXPECT_EQ(d.Placement->Value.CellWidth, 0.008333333333333337);
+  EXPECT_TRUE(d.Placement->Value.SquareCells());
+  EXPECT_EQ(d.PlacementCells, "");
 
   // Beyond that, the user's cell size wins, with a warning of the far edges.
   testing::WriteBytes(dir.File("dem.hdr"),
@@ -254,12 +256,18 @@ TEST(EsriHeaderDescriptions, PlaceTheGrid) {
   sized.CellSize = 2;
   d = DescribeRawFile(dir.File("dem.bil"), sized, FrameSizeFileAbsence::OnlyWhenMissing);
   ASSERT_TRUE(d.Placement);
-  ASSERT_EQ(d.Warnings.size(), 1u);
-  EXPECT_NE(d.Warnings[0].find("gives cells of 2 by 2.5 (XDIM, YDIM or CELLSIZE); with the cell "
-                               "size 2 given, the grid's east edge moves by 0 and its north edge "
-                               "by -1.5"),
+  RunRequest request;
+  request.Raw = sized;
+  ConversionParameters p;
+  const SettledFacts settled = SettleRun(d, request, p);
+  ASSERT_EQ(settled.Warnings.size(), 1u);
+  EXPECT_NE(settled.Warnings[0].find("gives cells of 2 by 2.5 (XDIM, YDIM or CELLSIZE); with the "
+                                     "cell size 2 given, the grid's east edge moves by 0 and its "
+                                     "north edge by -1.5"),
             std::string::npos)
-      << d.Warnings[0];
+      << settled.Warnings[0];
+  // The south edge stays where the file's cells put it.
+  EXPECT_EQ(p.YllCorner(), 50 + 1.25 - 3 * 2.5);
 
   // A header that gives the frame makes any ".txt" beside irrelevant.
   testing::WriteBytes(dir.File("dem.hdr"), "NROWS 3\nNCOLS 4\nNBITS 32\n");

@@ -114,9 +114,9 @@ TEST(SrtmTileDescriptions, AreEveryFactOfTheTileUnderTheUsersWord) {
   EXPECT_EQ(tile.Type->Value, SampleType::Int16);
   EXPECT_EQ(tile.Order.Value, ByteOrder::Big);
   EXPECT_EQ(tile.NoData->Value, -32768);
-  EXPECT_EQ(tile.Placement->Value.CellSize, 1.0 / 1200);
-  EXPECT_EQ(tile.Placement->Value.XllCorner, 6 - 0.5 / 1200);
-  EXPECT_EQ(tile.Placement->Value.YllCorner, 45 - 0.5 / 1200);
+  EXPECT_EQ(tile.Placement->Value.CellWidth, 1.0 / 1200);
+  EXPECT_EQ(tile.Placement->Value.West, 6 - 0.5 / 1200);
+  EXPECT_EQ(tile.Placement->Value.South(1201), 45 - 0.5 / 1200);
   EXPECT_EQ(tile.CoordinateSystem->Value, "EPSG:4326");
   EXPECT_EQ(tile.Unit->Value, LengthUnit::Metre);
   for (const FactSource source : {tile.Frame->Source, tile.Type->Source, tile.Order.Source,

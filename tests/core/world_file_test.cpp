@@ -8,6 +8,7 @@
 #include "errors.h"
 #include "file_identity.h"
 #include "raw_description.h"
+#include "run_settlement.h"
 #include "support/temp_dir.h"
 #include "neighbour_files.h"
 #include "world_file.h"
@@ -82,7 +83,9 @@ TEST(WorldFiles, WhatCannotPlaceAGridIsRefused) {
 // A bare raw file with its frame-size file and a world file: placed once
 // the frame is known, the ".prj" beside taken; a header's own placement
 // wins over a world file.
-TEST(WorldFileDescriptions, PlaceTheGridOnceTheFrameIsKnown) {
+// A world file places the grid before its frame is known; its lower-left
+// corner follows from the frame.
+TEST(WorldFileDescriptions, PlaceTheGridWithoutItsFrame) {
   testing::TempDir dir;
   testing::WriteBytes(dir.File("dem_m2.raw"), std::string(24, '\0'));
   testing::WriteBytes(dir.File("dem_m2.txt"), "3\r\n4\r\n");
@@ -91,13 +94,16 @@ TEST(WorldFileDescriptions, PlaceTheGridOnceTheFrameIsKnown) {
   RawFileRequest firstLook;
   firstLook.FrameFromFile = false;
   RawDescription d = DescribeRawFile(dir.File("dem_m2.raw"), firstLook, FrameSizeFileAbsence::OnlyWhenMissing);
-  EXPECT_TRUE(d.World);
-  EXPECT_FALSE(d.Placement);
+  EXPECT_FALSE(d.Frame);
+  ASSERT_TRUE(d.Placement);
+  EXPECT_EQ(d.Placement->Value.West, 100);
+  EXPECT_EQ(d.Placement->Value.South(3), 194);
+  EXPECT_EQ(d.Placement->Value.South(10), 180);
   d = DescribeRawFile(dir.File("dem_m2.raw"), {}, FrameSizeFileAbsence::OnlyWhenMissing);
   ASSERT_TRUE(d.Placement && d.CoordinateSystem);
-  EXPECT_EQ(d.Placement->Value.XllCorner, 100);
-  EXPECT_EQ(d.Placement->Value.YllCorner, 194);
-  EXPECT_EQ(d.Placement->Value.CellSize, 2);
+  EXPECT_EQ(d.Placement->Value.West, 100);
+  EXPECT_EQ(d.Placement->Value.South(d.Frame->Value.Lines), 194);
+  EXPECT_EQ(d.Placement->Value.CellWidth, 2);
   EXPECT_EQ(d.Placement->Source, FactSource::WorldFile);
   EXPECT_EQ(d.CoordinateSystem->Value, "PROJCS[\"x\"]");
   EXPECT_EQ(d.Type->Value, SampleType::UInt16);  // the name still tells it
@@ -108,8 +114,8 @@ TEST(WorldFileDescriptions, PlaceTheGridOnceTheFrameIsKnown) {
   d = DescribeRawFile(dir.File("dem.bil"), {}, FrameSizeFileAbsence::OnlyWhenMissing);
   ASSERT_TRUE(d.Placement);
   EXPECT_EQ(d.Placement->Source, FactSource::HeaderFile);
-  EXPECT_EQ(d.Placement->Value.XllCorner, 0);
-  EXPECT_FALSE(d.World);
+  EXPECT_EQ(d.Placement->Value.West, 0);
+  EXPECT_EQ(d.PlacementPath, dir.File("dem.hdr"));
 }
 
 // Two world files: the extension's own is read, as GDAL reads it; side
@@ -122,15 +128,14 @@ TEST(WorldFileDescriptions, ChosenAsGdalChoosesThem) {
   testing::WriteBytes(dir.File("DEM.wld"), "9\n0\n0\n-9\n0\n0\n");
   testing::WriteBytes(dir.File("DEM.BLW"), "2\n0\n0\n-2\n101\n199\n");
   RawDescription d = DescribeRawFile(dir.File("DEM.BIL"), {}, FrameSizeFileAbsence::OnlyWhenMissing);
-  ASSERT_TRUE(d.Placement && d.World);
+  ASSERT_TRUE(d.Placement);
   // Files, not names: Windows finds a name in any letter case itself.
   const auto same = [](const std::string& a, const std::string& b) {
     return IdentityOf(a) && IdentityOf(a) == IdentityOf(b);
   };
   EXPECT_TRUE(same(d.HeaderPath, dir.File("DEM.HDR"))) << d.HeaderPath;
-  EXPECT_TRUE(same(d.World->Path, dir.File("DEM.BLW"))) << d.World->Path;
   EXPECT_TRUE(same(d.PlacementPath, dir.File("DEM.BLW"))) << d.PlacementPath;
-  EXPECT_EQ(d.Placement->Value.CellSize, 2);
+  EXPECT_EQ(d.Placement->Value.CellWidth, 2);
   ASSERT_EQ(d.ReadPaths.size(), 2u);
   EXPECT_TRUE(same(d.ReadPaths[0], dir.File("DEM.HDR")));
   EXPECT_TRUE(same(d.ReadPaths[1], dir.File("DEM.BLW")));
@@ -150,8 +155,16 @@ TEST(WorldFileDescriptions, ChosenAsGdalChoosesThem) {
   sized.CellSize = 2;
   d = DescribeRawFile(dir.File("DEM.BIL"), sized, FrameSizeFileAbsence::OnlyWhenMissing);
   ASSERT_TRUE(d.Placement);
-  EXPECT_EQ(d.Placement->Value.YllCorner, 199 + 1.5 - 3 * 3);
-  EXPECT_EQ(d.Warnings.size(), 1u);
+  // The south edge lies where the file's cells put it, whatever size the
+  // user gives them.
+  EXPECT_EQ(d.Placement->Value.South(d.Frame->Value.Lines), 199 + 1.5 - 3 * 3);
+  RunRequest request;
+  request.Raw = sized;
+  ConversionParameters p;
+  const SettledFacts settled = SettleRun(d, request, p);
+  EXPECT_EQ(settled.Warnings.size(), 1u);
+  EXPECT_EQ(p.YllCorner(), 199 + 1.5 - 3 * 3);
+  EXPECT_EQ(p.CellSize(), 2);
 }
 
 }  // namespace

@@ -60,8 +60,8 @@ std::string FileBytes(const std::vector<std::int32_t>& samples, SampleType type)
 // The document written the plainest way: header, then each sample formatted
 // on its own, TAB after each, CR LF after each line.
 std::string PlainDocument(const ConversionParameters& p, const std::vector<std::int32_t>& samples) {
-  std::string text = FormatHeader(p.Frame.Columns, p.Frame.Lines, p.XllCorner, p.YllCorner,
-                                  p.CellSize);
+  std::string text = FormatHeader(p.Frame.Columns, p.Frame.Lines, p.XllCorner(), p.YllCorner(),
+                                  p.CellSize());
   for (std::int32_t i = 0; i < p.Frame.Lines; ++i) {
     for (std::int32_t j = 0; j < p.Frame.Columns; ++j) {
       const std::int32_t sample = samples[static_cast<std::size_t>(i) * p.Frame.Columns + j];
@@ -81,11 +81,9 @@ class WritingPipeline : public ::testing::Test {
     p.InputPath = dir.File("dem.raw");
     p.OutputPath = dir.File("out.asc");
     p.Frame = frame;
-    p.Type = type;
+    p.Format.Type = type;
     p.Unit = unit;
-    p.XllCorner = 500000.5;
-    p.YllCorner = -2000000.25;
-    p.CellSize = 30;
+    p.Placement = GridPlacement::LowerLeft(500000.5, -2000000.25, 30);
     return p;
   }
 
@@ -95,7 +93,7 @@ class WritingPipeline : public ::testing::Test {
     state.InputPath = p.InputPath;
     state.LineCount = p.Frame.Lines;
     state.ColumnCount = p.Frame.Columns;
-    state.LoadRawGrid(p.Raw());
+    state.LoadRawGrid(p.Format);
     ConversionParameters whole = p;
     whole.OutputPath = dir.File("whole.asc");
     if (state.Grid) {
@@ -173,7 +171,7 @@ TEST_P(PipelineLayouts, RealSamplesFromTheRawFileAndFromTheGridWriteTheSameBytes
     for (std::size_t i = 0; i < 15; ++i) bytes += SampleBytes(c.values[i % c.values.size()], c.type, c.order);
     WriteBytes(dir.File("dem.raw"), bytes);
     ConversionParameters p = Parameters({3, 5}, c.type, LengthUnit::Decimetre);
-    p.Order = c.order;
+    p.Format.Order = c.order;
     p.NoData = -9999;
     if (c.type == SampleType::UInt32) p.NoData = 9999;
     p.Decimals = 3;
@@ -226,7 +224,7 @@ TEST_F(WritingPipeline, AShortRawFileIsRefusedBeforeTheOutputIsCreated) {
               std::string::npos)
         << error.what();
   }
-  EXPECT_THROW(ScanRawFile(p.InputPath, p.Frame, p.Type), ConversionError);
+  EXPECT_THROW(ScanRawFile(p.InputPath, p.Frame, p.Format.Type), ConversionError);
   EXPECT_EQ(dir.Listing(), "dem.raw");
 }
 
@@ -326,8 +324,8 @@ TEST_P(CellCases, AreWhatPrintfWrites) {
   const CellCase& c = GetParam();
   WriteBytes(dir.File("dem.raw"), Encode(c.values, c.type, c.order, c.skip));
   ConversionParameters p = Parameters({2, 4}, c.type, c.unit);
-  p.Order = c.order;
-  p.Skip = c.skip;
+  p.Format.Order = c.order;
+  p.Format.Skip = c.skip;
   p.Decimals = c.decimals;
   p.NoData = c.noData;
   p.NoDataValue = c.noDataValue;
@@ -409,8 +407,8 @@ TEST_F(WritingPipeline, ALongVoidTextTakesRoomOnlyWhereItIsWritten) {
     p.NoData = 9;
     p.NoDataValue = LongNoDataText(1 << 20);
 
-    std::string expected = FormatHeader(frame.Columns, frame.Lines, p.XllCorner, p.YllCorner,
-                                        p.CellSize, *p.NoDataValue);
+    std::string expected = FormatHeader(frame.Columns, frame.Lines, p.XllCorner(), p.YllCorner(),
+                                        p.CellSize(), *p.NoDataValue);
     for (std::size_t i = 0; i < samples.size(); ++i) {
       expected += samples[i] == 9 ? *p.NoDataValue : Printf(6, samples[i] / 10.0);
       expected += i % 1024 == 1023 ? "\t\r\n" : "\t";
