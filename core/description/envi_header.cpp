@@ -6,9 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "described_facts.h"
 #include "errors.h"
 #include "header_text.h"
 #include "number_text.h"
+#include "neighbour_files.h"
 #include "small_text_file.h"
 
 namespace tarnelo {
@@ -193,6 +195,201 @@ EnviHeader ParseEnviHeader(std::string_view original, const std::string& path) {
     if (!present) throw ConversionError("header file " + DescribeFile(path) + " has no " + key);
   }
   return h;
+}
+
+namespace {
+
+// The geographic systems of the datums ENVI names, by EPSG code, as GDAL
+// reads them.
+struct EnviDatum {
+  const char* Name;  // lower case
+  int Code;
+  bool Prefix = false;  // any name that begins so ("European 1950 Mean")
+};
+constexpr EnviDatum kEnviDatums[] = {
+    {"wgs-84", 4326},
+    {"wgs84", 4326},
+    {"wgs-72", 4322},
+    {"wgs72", 4322},
+    {"north america 1983", 4269},
+    {"nad83", 4269},
+    {"nad-83", 4269},
+    {"north america 1927", 4267},
+    {"nad27", 4267},
+    {"nad-27", 4267},
+    {"european 1950", 4230, true},
+    {"ordnance survey of great britain '36", 4277},
+    {"sad-69/brazil", 4618},
+    {"geocentric datum of australia 1994", 4283},
+    {"australian geodetic 1984", 4203},
+    {"nouvelle triangulation francaise ign", 4275},
+};
+
+std::optional<int> EnviDatumCode(const std::string& lower) {
+  for (const EnviDatum& datum : kEnviDatums) {
+    const std::string_view name = datum.Name;
+    if (lower == name || (datum.Prefix && lower.substr(0, name.size()) == name)) return datum.Code;
+  }
+  return std::nullopt;
+}
+
+// What a map info names: its coordinate system (an EPSG code, or one PROJ
+// composes from a datum, a UTM zone and a unit), whether the datum was
+// assumed, and the factor that turns its numbers into the system's unit
+// (minutes and seconds of arc into degrees, as GDAL reads them); or why it
+// names none that a ".prj" can state.
+struct MapInfoSystem {
+  std::optional<std::string> Name;
+  bool DatumAssumed = false;
+  double Divisor = 1;
+  std::string Unknown;
+};
+
+MapInfoSystem MapInfoCoordinateSystem(const EnviMapInfo& info) {
+  MapInfoSystem system;
+  const std::string projection = LowerCase(info.Projection);
+  const std::string datum = LowerCase(info.Datum);
+  const std::string units = LowerCase(info.Units);
+  const bool utm = projection == "utm" && info.UtmZone && info.North;
+  const bool geographic = projection.substr(0, 14) == "geographic lat";
+  if (!utm && !geographic) {
+    system.Unknown = "map info projection \"" + info.Projection + "\" is not one a \".prj\" is made for";
+    return system;
+  }
+  // Without a datum the system is read as WGS 84 (GDAL takes NAD27 for UTM).
+  int geodetic = 4326;
+  if (datum.empty()) {
+    system.DatumAssumed = true;
+  } else if (const auto code = EnviDatumCode(datum)) {
+    geodetic = *code;
+  } else {
+    system.Unknown = "map info datum \"" + info.Datum + "\" is not one PROJ is known to name";
+    return system;
+  }
+  if (geographic) {
+    if (units.empty() || units == "degrees") {
+    } else if (units == "minutes") {
+      system.Divisor = 60;
+    } else if (units == "seconds") {
+      system.Divisor = 3600;
+    } else {
+      system.Unknown = "map info units \"" + info.Units + "\" are no unit of degrees";
+      return system;
+    }
+    system.Name = "EPSG:" + IntToStr(geodetic);
+    return system;
+  }
+  // EPSG's Cartesian systems (easting, northing) in each unit ENVI names
+  // that one exists for.
+  int cartesian = 0;
+  if (units.empty() || units == "meters") cartesian = 4400;
+  else if (units == "feet") cartesian = 4495;
+  else if (units == "km") cartesian = 4406;
+  if (cartesian == 0) {
+    system.Unknown = "map info units \"" + info.Units + "\" have no EPSG coordinate system";
+    return system;
+  }
+  const int zone = *info.UtmZone;
+  const bool north = *info.North;
+  if (cartesian == 4400) {
+    if (geodetic == 4326) {
+      system.Name = "EPSG:" + IntToStr((north ? 32600 : 32700) + zone);
+      return system;
+    }
+    // The North American datums have northern zones only, 1 to 23.
+    if (north && zone <= 23 && geodetic == 4269) {
+      system.Name = "EPSG:" + IntToStr(26900 + zone);
+      return system;
+    }
+    if (north && zone <= 22 && geodetic == 4267) {
+      system.Name = "EPSG:" + IntToStr(26700 + zone);
+      return system;
+    }
+  }
+  // The datum's geographic system, projected by EPSG's UTM zone (16001-16060
+  // north, 16101-16160 south) onto the unit's Cartesian system.
+  system.Name = "urn:ogc:def:crs,crs:EPSG::" + IntToStr(geodetic) + ",cs:EPSG::" +
+                IntToStr(cartesian) + ",coordinateOperation:EPSG::" +
+                IntToStr((north ? 16000 : 16100) + zone);
+  return system;
+}
+
+}  // namespace
+
+// What an ENVI header beside the raw file says of it: NAME.EXT.hdr, else
+// NAME.hdr, when its first line is "ENVI".
+// `other` keeps a header read that is no ENVI one, for the ESRI reader.
+void DescribeEnviHeader(RawDescription& d, const RawFileRequest& given,
+                        std::optional<ReadHeader>& other) {
+  std::string headerPath;
+  std::optional<std::string> text;
+  for (const std::string& name : EnviHeaderNames(d.Path)) {
+    const std::string candidate = FindSideFile(name);
+    if (candidate == d.Path) continue;
+    text = ReadSmallTextFile(candidate, "header file");
+    if (text && IsEnviHeader(*text)) {
+      headerPath = candidate;
+      break;
+    }
+    if (text) other = ReadHeader{candidate, std::move(*text)};
+    text.reset();
+  }
+  if (!text) return;
+  const EnviHeader h = ParseEnviHeader(*text, headerPath);
+  constexpr FactSource kHeader = FactSource::HeaderFile;
+  TakeHeader(d, "ENVI raster with header file", headerPath, FrameSize{h.Lines->Value, h.Samples->Value});
+  d.Type = Fact<SampleType>{h.Type->Value, kHeader};
+  // Without a byte order GDAL reads the samples as little-endian.
+  d.Order = h.Order ? Fact<ByteOrder>{h.Order->Value, kHeader}
+                    : Fact<ByteOrder>{ByteOrder::Little, kHeader, true};
+  if (h.HeaderOffset) d.Skip = Fact<std::uint64_t>{h.HeaderOffset->Value, kHeader};
+  BandChoice bands;
+  bands.Count = h.Bands ? h.Bands->Value : 1;
+  bands.Layout = h.Interleave ? h.Interleave->Value : BandLayout::Bsq;
+  d.Bands = Fact<BandChoice>{bands, kHeader, !h.Interleave && bands.Count > 1};
+  if (h.DataIgnoreValue) {
+    d.NoData = Fact<double>{HeaderNoData(d.Type->Value, h.DataIgnoreValue->Value,
+                                         InHeader(headerPath, h.DataIgnoreValue->Line,
+                                                  "data ignore value")),
+                            kHeader};
+  }
+  d.Unit = Fact<LengthUnit>{LengthUnit::Metre, kHeader, true};
+  MapInfoSystem named;
+  if (h.MapInfo) {
+    const EnviMapInfo& info = h.MapInfo->Value;
+    named = MapInfoCoordinateSystem(info);
+    // The reference pixel counts from 1 at the upper-left corner of the
+    // first cell. Arc minutes and seconds become degrees before the lower
+    // side is found, as GDAL's reading makes them.
+    const double divisor = named.Divisor;
+    const double west = (info.Easting - (info.ReferenceX - 1) * info.XSize) / divisor;
+    const double north = (info.Northing + (info.ReferenceY - 1) * info.YSize) / divisor;
+    const double width = info.XSize / divisor;
+    const double height = info.YSize / divisor;
+    TakePlacement(d, given,
+                  Fact<GridPlacement>{GridPlacement::UpperLeft(west, north, width, height), kHeader},
+                  headerPath, InHeader(headerPath, h.MapInfo->Line, "map info"),
+                  "pixel size x and y");
+  }
+  // The header's own system wins; a ".prj" beside is weighed against it.
+  if (h.CoordinateSystemString) {
+    d.CoordinateSystem = Fact<std::string>{h.CoordinateSystemString->Value, kHeader};
+    d.ProjectionText = h.CoordinateSystemString->Value;
+  } else if (named.Name) {
+    // Its ".prj" text is made where coordinate systems are known.
+    d.CoordinateSystem = Fact<std::string>{*named.Name, kHeader, named.DatumAssumed};
+  }
+  std::string projectionPath;
+  const auto projection = ReadProjectionBeside(d, projectionPath);
+  if (projection && d.CoordinateSystem) {
+    d.ProjectionBesidePath = projectionPath;
+    d.ProjectionBesideText = *projection;
+  } else if (projection) {
+    d.CoordinateSystem = Fact<std::string>{*projection, FactSource::ProjectionFile};
+    d.ProjectionText = *projection;
+  } else if (!named.Unknown.empty()) {
+    d.CoordinateSystemUnknown = named.Unknown;
+  }
 }
 
 }  // namespace tarnelo

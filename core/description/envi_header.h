@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "described_facts.h"
 #include "esri_header.h"
 #include "raw_samples.h"
 
@@ -53,5 +54,12 @@ struct EnviHeader {
 // without samples, lines or data type, and text that does not begin with
 // ENVI.
 EnviHeader ParseEnviHeader(std::string_view text, const std::string& path);
+
+// What an ENVI header beside the raw file says of it: "NAME.EXT.hdr", else
+// "NAME.hdr", when its first line is "ENVI"; its map info's datum, UTM zone
+// and units named as a coordinate system PROJ knows, or why none can be.
+// `other` keeps a header read that is no ENVI one, for the ESRI reader.
+void DescribeEnviHeader(RawDescription& d, const RawFileRequest& given,
+                        std::optional<ReadHeader>& other);
 
 }  // namespace tarnelo

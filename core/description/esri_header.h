@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "described_facts.h"
 #include "header_entry.h"
 #include "raw_samples.h"
 
@@ -54,5 +55,12 @@ bool IsEnviHeader(std::string_view text);
 // ConversionError naming `path`, the line and the key; so does a header
 // without NROWS or NCOLS.
 EsriHeader ParseEsriHeader(std::string_view text, const std::string& path);
+
+// What an ESRI header file beside the raw file says of it: "NAME.hdr" for
+// "NAME.EXT", as GDAL reads it, silences included (see the sample type's
+// rules in esri_header.cpp); `read` is that file when the ENVI reader has
+// read it already. An ENVI header there is not one.
+void DescribeEsriHeader(RawDescription& d, const RawFileRequest& given,
+                        const std::optional<ReadHeader>& read);
 
 }  // namespace tarnelo

@@ -1,8 +1,13 @@
 #include "srtm_tile.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "errors.h"
+#include "grid_placement.h"
 #include "number_text.h"
 #include "raw_file_names.h"
+#include "utf8_path.h"
 
 namespace tarnelo {
 
@@ -51,8 +56,9 @@ SrtmTile SrtmTileOfSize(const std::string& path, const SrtmTileName& name, std::
     SrtmTile tile;
     tile.Side = side;
     tile.CellSize = 1.0 / (side - 1);
-    tile.XllCorner = name.Longitude - tile.CellSize / 2;
-    tile.YllCorner = name.Latitude - tile.CellSize / 2;
+    // The named degree is the south-west cell's centre.
+    tile.XllCorner = EdgeBelow(name.Longitude, tile.CellSize);
+    tile.YllCorner = EdgeBelow(name.Latitude, tile.CellSize);
     return tile;
   }
   // Tiles beyond 50 degrees of latitude may hold half as many columns.
@@ -64,6 +70,29 @@ SrtmTile SrtmTileOfSize(const std::string& path, const SrtmTileName& name, std::
   throw ConversionError("SRTM tile " + DescribeFile(path) + " holds " + CountText(bytes, "byte") +
                         "; a tile holds 1201 x 1201, 3601 x 3601 or 7201 x 7201 signed 16-bit "
                         "samples (2884802, 25934402 or 103708802 bytes)");
+}
+
+// What an SRTM tile's name and size say of it; nothing when the name is no
+// tile's or the file cannot be looked at (its reader names why).
+void DescribeSrtmTile(RawDescription& d) {
+  const auto name = ParseSrtmTileName(d.Path);
+  if (!name) return;
+  std::error_code error;
+  const std::uintmax_t bytes = std::filesystem::file_size(PathFromUtf8(d.Path), error);
+  if (error) return;
+  const SrtmTile tile = SrtmTileOfSize(d.Path, *name, bytes);
+  constexpr FactSource kTile = FactSource::SrtmTile;
+  d.Kind = "SRTM tile";
+  d.FrameDescribed = true;
+  d.Frame = Fact<FrameSize>{FrameSize{tile.Side, tile.Side}, kTile};
+  d.Type = Fact<SampleType>{SampleType::Int16, kTile};
+  d.Order = Fact<ByteOrder>{ByteOrder::Big, kTile};
+  d.NoData = Fact<double>{-32768, kTile};
+  d.Placement =
+      Fact<GridPlacement>{GridPlacement::LowerLeft(tile.XllCorner, tile.YllCorner, tile.CellSize), kTile};
+  d.CoordinateSystem = Fact<std::string>{kSrtmCoordinateSystem, kTile};
+  d.ProjectionText = kSrtmProjectionText;
+  d.Unit = Fact<LengthUnit>{LengthUnit::Metre, kTile};
 }
 
 }  // namespace tarnelo

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "raw_description.h"
+
 namespace tarnelo {
 
 struct SrtmTileName {
@@ -38,5 +40,11 @@ inline constexpr char kSrtmCoordinateSystem[] = "EPSG:4326";
 inline constexpr char kSrtmProjectionText[] =
     "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,"
     "298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
+
+// What an SRTM tile's name and size say of the raw file `d` names: its
+// frame, samples, voids, place, coordinate system and unit; nothing when the
+// name is no tile's or the file cannot be looked at (its reader names why).
+// A size or degrees no tile has raise ConversionError.
+void DescribeSrtmTile(RawDescription& d);
 
 }  // namespace tarnelo

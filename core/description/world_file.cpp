@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "described_facts.h"
 #include "errors.h"
 #include "header_text.h"
 #include "number_text.h"
+#include "neighbour_files.h"
 #include "small_text_file.h"
 
 namespace tarnelo {
@@ -53,6 +55,32 @@ WorldFile ParseWorldFile(std::string_view original, const std::string& path) {
                         " is not below 0: an ESRI ASCII grid's lines run from north to south");
   }
   return WorldFile{path, xStep, -yStep, terms[4], terms[5]};
+}
+
+// A world file beside the raw file, and the ".prj" that goes with it, where
+// nothing the file tells of itself places the grid.
+void DescribeWorldFile(RawDescription& d, const RawFileRequest& given) {
+  if (d.Placement) return;
+  for (const std::string& name : WorldFileNames(d.Path)) {
+    const std::string found = FindSideFile(name);
+    if (found == d.Path) continue;
+    const auto text = ReadSmallTextFile(found, "world file");
+    if (!text) continue;
+    const WorldFile w = ParseWorldFile(*text, found);
+    d.ReadPaths.push_back(found);
+    if (d.Kind.empty()) d.Kind = "raw file with world file";
+    // It names the upper-left cell's centre: the grid's edges lie half a
+    // cell out.
+    TakePlacement(d, given,
+                  Fact<GridPlacement>{GridPlacement::UpperLeft(EdgeBelow(w.UpperLeftX, w.CellSize),
+                                                               EdgeAbove(w.UpperLeftY, w.CellHeight),
+                                                               w.CellSize, w.CellHeight),
+                                      FactSource::WorldFile},
+                  found, "world file " + DescribeFile(found), "lines 1 and 4");
+    break;
+  }
+  if (!d.Placement || d.CoordinateSystem) return;
+  TakeProjectionBeside(d);
 }
 
 }  // namespace tarnelo

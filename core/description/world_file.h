@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "raw_description.h"
+
 namespace tarnelo {
 
 struct WorldFile {
@@ -23,5 +25,11 @@ struct WorldFile {
 // than 0 or a grid whose lines run north raise ConversionError naming `path`
 // and the line.
 WorldFile ParseWorldFile(std::string_view text, const std::string& path);
+
+// A world file beside the raw file (the first of WorldFileNames that is
+// there) and the ".prj" that goes with it, where nothing the file tells of
+// itself places the grid: the upper-left cell's centre places it, its
+// edges half a cell out, before the frame is known.
+void DescribeWorldFile(RawDescription& d, const RawFileRequest& given);
 
 }  // namespace tarnelo
