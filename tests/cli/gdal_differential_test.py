@@ -1167,6 +1167,52 @@ def main():
             shutil.rmtree(root, ignore_errors=True)
 
 
+# Rasters whose .prj is in the old keyword form with "Units DS" (seconds of
+# arc): the header's numbers are seconds, which GDAL turns into degrees. The
+# grid keeps them in seconds beside the same .prj, so GDAL must read the grid
+# where it reads the input; the header's numbers are not compared with
+# GDAL's degrees.
+KEYWORD_PRJ = ("Projection    GEOGRAPHIC\nDatum         WGS84\nSpheroid      WGS84\n"
+               "Units         DS\nZunits        NO\nParameters\n")
+KEYWORD_PRJ_CASES = [
+    ("ESRI header", {"ds.bil": struct.pack("<12h", *range(12)),
+                     "ds.hdr": b"NROWS 3\nNCOLS 4\nNBITS 16\nPIXELTYPE SIGNEDINT\nBYTEORDER I\n"
+                               b"ULXMAP 21601.5\nULYMAP 162001.5\nXDIM 3\nYDIM 3\n",
+                     "ds.prj": KEYWORD_PRJ.encode()}, "ds.bil"),
+    ("world file", {"ws.bil": struct.pack("<12h", *range(12)),
+                    "ws.hdr": b"NROWS 3\nNCOLS 4\nNBITS 16\nPIXELTYPE SIGNEDINT\nBYTEORDER I\n",
+                    "ws.blw": b"3\n0\n0\n-3\n-43198.5\n-7198.5\n",
+                    "ws.prj": KEYWORD_PRJ.encode()}, "ws.bil"),
+]
+
+
+def check_keyword_prj(program, root):
+    """Each keyword .prj case: (name, what differs) for those GDAL reads
+    unlike its input."""
+    failures = []
+    for name, files, input_name in KEYWORD_PRJ_CASES:
+        folder = tempfile.mkdtemp(prefix="keyword-", dir=root)
+        for file_name, data in files.items():
+            with open(os.path.join(folder, file_name), "wb") as f:
+                f.write(data)
+        base = os.path.join(folder, "out")
+        status, stderr = run_program([program, "--no-sync", "-q", "-o", base,
+                                      os.path.join(folder, input_name)])
+        if status != 0:
+            failures.append((name, "exit %r: %s" % (status, stderr)))
+            continue
+        theirs = gdal_reading(os.path.join(folder, input_name), 1, True)
+        ours = gdal_reading(base + ".asc", 1, True)
+        if any(abs(a - b) > 1e-12 * max(1, abs(b)) for a, b in zip(ours.transform, theirs.transform)):
+            failures.append((name, "geotransform %r, input's %r" % (ours.transform, theirs.transform)))
+        if ours.srs is None or theirs.srs is None or not ours.srs.IsSame(theirs.srs):
+            failures.append((name, "coordinate system %s, input's %s" % (srs_name(ours.srs),
+                                                                          srs_name(theirs.srs))))
+        if list(ours.values) != list(theirs.values):
+            failures.append((name, "cells %r, input's %r" % (list(ours.values), list(theirs.values))))
+    return failures
+
+
 FORMATS = [("ESRI BIL/BIP/BSQ", make_esri_case), ("GridFloat", make_gridfloat),
            ("ENVI", make_envi), ("world file", make_world_case)]
 
@@ -1250,10 +1296,16 @@ def run(args, rng, root, start):
                 if case.header_text():
                     print("    header %s: %s" % (case.header_name, short(case.header_text())))
                 print("    %s: ours %s | GDAL's %s" % (kind, short(ours, 400), short(str(theirs), 400)))
+    keyword = check_keyword_prj(args.program, root)
+    print()
+    print("keyword .prj in seconds of arc, GDAL reading the grid as the input: %d of %d" % (
+        len(KEYWORD_PRJ_CASES) - len({n for n, _ in keyword}), len(KEYWORD_PRJ_CASES)))
+    for name, difference in keyword:
+        print("  %s: %s" % (name, difference))
     print()
     print("made %.1f s, converted %.1f s, compared %.1f s" % (
         made - start, converted - made, compared - converted))
-    return 1 if total_ours else 0
+    return 1 if total_ours or keyword else 0
 
 
 if __name__ == "__main__":
