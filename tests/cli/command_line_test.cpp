@@ -1161,6 +1161,18 @@ TEST_F(CommandLine, FilesReadBesideTheInputAreNeverReplaced) {
   EXPECT_EQ(ReadBytes(Path("wgs84.prj")), geographic);
   EXPECT_TRUE(Exists(Path("dem.asc")));
 
+  // A raw file placed by a world file reads the ".prj" beside it too.
+  WriteBytes(Path("w_m2.raw"), std::string(8, '\0'));
+  WriteBytes(Path("w_m2.txt"), "2\n2\n");
+  WriteBytes(Path("w_m2.wld"), "1\n0\n0\n-1\n10.5\n50.5\n");
+#ifndef _WIN32
+  ASSERT_EQ(::symlink("wgs84.prj", Path("w_m2.prj").c_str()), 0);
+  EXPECT_EQ(Run({"--srs", "EPSG:32632", "-u", "m", "@w_m2.raw"}), kExitUsage);
+  EXPECT_NE(err.str().find("would replace the input file"), std::string::npos) << err.str();
+  EXPECT_EQ(ReadBytes(Path("wgs84.prj")), geographic);
+  EXPECT_FALSE(Exists(Path("w_m2.asc")));
+#endif
+
   // A raw file that happens to end in ".prj" is no coordinate system of
   // its own, and nothing blames an option never given.
   WriteBytes(Path("odd.prj"), std::string(8, '\0'));
@@ -1227,6 +1239,11 @@ TEST_F(CommandLine, TheHeadersGeoreferenceIsCheckedAsItsOwn) {
   EXPECT_EQ(err.str().find("--cellsize"), std::string::npos) << err.str();
   EXPECT_EQ(Run({"--info", "--json", "@dem.bil"}), kExitFailure);
   EXPECT_EQ(out.str().find("inf"), std::string::npos) << out.str();
+  // Nor does the text propose a command that would fail.
+  EXPECT_EQ(Run({"--info", "@dem.bil"}), kExitFailure);
+  EXPECT_EQ(out.str().find("convert with"), std::string::npos) << out.str();
+  EXPECT_NE(err.str().find("header file \"" + Path("dem.hdr") + "\": the grid's"), std::string::npos)
+      << err.str();
 
   WriteBytes(Path("dem.hdr"), "NROWS 2\nNCOLS 2\nNBITS 16\nULXMAP 10\nULYMAP 50\n"
                               "XDIM 0.008333333333333337\nYDIM 0.008333333333333333\n");
@@ -1254,6 +1271,46 @@ TEST_F(CommandLine, AnUnsettledInputOfABatchFailsAlone) {
             std::string::npos)
       << err.str();
   EXPECT_NE(err.str().find("1 converted, 1 failed"), std::string::npos) << err.str();
+}
+
+// A side file that cannot be read fails its input alone, named; the
+// others convert.
+TEST_F(CommandLine, ASideFileThatCannotBeReadFailsItsInputAlone) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no /proc/self/mem to fail a read";
+#else
+  WriteBytes(Path("good.bil"), std::string(8, '\0'));
+  WriteBytes(Path("good.hdr"), "NROWS 2\nNCOLS 2\nNBITS 16\nULXMAP 10\nULYMAP 50\n");
+  WriteBytes(Path("bad.bil"), std::string(8, '\0'));
+  // Reading it from its start gives EIO.
+  ASSERT_EQ(::symlink("/proc/self/mem", Path("bad.hdr").c_str()), 0);
+  EXPECT_EQ(Run({"-O", "@out", "@bad.bil", "@good.bil"}), kExitFailure);
+  EXPECT_TRUE(Exists(Path("out/good.asc")));
+  EXPECT_FALSE(Exists(Path("out/bad.asc")));
+  EXPECT_NE(err.str().find("header file \"" + Path("bad.hdr") + "\""), std::string::npos)
+      << err.str();
+  EXPECT_NE(err.str().find("1 converted, 1 failed"), std::string::npos) << err.str();
+#endif
+}
+
+// --info says which coordinate system a header names on an assumed datum,
+// and why it names none a ".prj" can state.
+TEST_F(CommandLine, InfoTellsAnAssumedDatumAndAnUnknownSystem) {
+  WriteBytes(Path("dem.img"), std::string(8, '\0'));
+  WriteBytes(Path("dem.hdr"), "ENVI\nsamples = 2\nlines = 2\ndata type = 2\n"
+                              "map info = {UTM, 1, 1, 500000, 4000000, 30, 30, 33, North}\n");
+  ASSERT_EQ(Run({"--info", "@dem.img"}), kExitSuccess) << err.str();
+  EXPECT_NE(out.str().find("coordinate system: EPSG:32633 (from header file) on WGS 84, assumed: "
+                           "the header names no datum\n"),
+            std::string::npos)
+      << out.str();
+  WriteBytes(Path("dem.hdr"), "ENVI\nsamples = 2\nlines = 2\ndata type = 2\n"
+                              "map info = {UTM, 1, 1, 500000, 4000000, 30, 30, 33, North, Mars 2000}\n");
+  ASSERT_EQ(Run({"--info", "@dem.img"}), kExitSuccess) << err.str();
+  EXPECT_NE(out.str().find("coordinate system: unknown: map info datum \"Mars 2000\" is not one "
+                           "PROJ is known to name; no \".prj\" is written\n"),
+            std::string::npos)
+      << out.str();
 }
 
 TEST_F(CommandLine, OfSeveralBandsOneIsAskedFor) {

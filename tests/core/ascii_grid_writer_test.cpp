@@ -69,6 +69,22 @@ TEST_F(AsciiGrid, WritesTheDocumentByteForByte) {
   EXPECT_EQ(dir.Listing(), "result.asc");
 }
 
+// A corner beyond the range of numbers is refused by the writer itself,
+// whichever program calls it, before any file is made.
+TEST_F(AsciiGrid, ACornerNoNumberHoldsIsRefused) {
+  SetGrid({{1, 2}, {3, 4}}, 2);
+  for (const double cell : {1e308, static_cast<double>(INFINITY)}) {
+    try {
+      Write(0, 0, cell);
+      ADD_FAILURE() << "written with cells of " << cell;
+    } catch (const ConversionError& error) {
+      EXPECT_NE(std::string(error.what()).find("beyond the range of numbers"), std::string::npos)
+          << error.what();
+    }
+    EXPECT_EQ(dir.Listing(), "");
+  }
+}
+
 TEST_F(AsciiGrid, TheBytesDoNotDependOnTheLocale) {
   SetGrid({{12345, -50, 0}, {1, 2, 3}}, 3);
   state.ScaleDivisor = LengthUnit::Centimetre;
