@@ -228,7 +228,7 @@ void DeclareOptions(CLI::App& app, Options& o) {
                     });
   AddParsed<std::string>(app, "--nodata-value", o.noDataValue,
                          "the no-data value the header declares and no-data cells carry "
-                         "(default -9999.9999)",
+                         "(default: the file's own, as the cells print it; else -9999.9999)",
                          "V", [](const std::string& t, std::string& text) {
                            if (t.size() > kLongestNumberText) {
                              return "the text is " + std::to_string(t.size()) +

@@ -49,14 +49,31 @@ std::string AssumedFacts(const RawDescription& raw) {
 // " (from <source>)".
 std::string From(FactSource source) { return std::string(" (from ") + FactSourceName(source) + ")"; }
 
+// The unit a described file is converted in, and where it came from: the
+// option's over the file's, whose values a header that names no unit
+// leaves as stored.
+struct UnitReport {
+  LengthUnit Unit;
+  std::string Source;  // "option", "header file", or why none was given
+  bool Given;          // by the option or the file
+};
+std::optional<UnitReport> ReportedUnit(const Job& job) {
+  const RawDescription& raw = job.raw;
+  if (!raw.Unit) return std::nullopt;
+  if (job.request.Unit) return UnitReport{*job.request.Unit, FactSourceName(FactSource::Option), true};
+  if (raw.Unit->Assumed) return UnitReport{raw.Unit->Value, "none given: the values as stored", false};
+  return UnitReport{raw.Unit->Value, FactSourceName(raw.Unit->Source), true};
+}
+
 // Where each fact came from, as JSON members.
-std::string JsonSources(const RawDescription& raw) {
+std::string JsonSources(const Job& job) {
+  const RawDescription& raw = job.raw;
   std::string json = "\"sources\":{";
   if (raw.Placement) json += "\"georeference\":" + JsonText(FactSourceName(raw.Placement->Source)) + ",";
   if (raw.CoordinateSystem) {
     json += "\"coordinate_system\":" + JsonText(FactSourceName(raw.CoordinateSystem->Source)) + ",";
   }
-  if (raw.Unit) json += "\"unit\":" + JsonText(FactSourceName(raw.Unit->Source)) + ",";
+  if (const auto unit = ReportedUnit(job)) json += "\"unit\":" + JsonText(unit->Source) + ",";
   if (raw.Frame) json += "\"frame\":" + JsonText(FactSourceName(raw.Frame->Source)) + ",";
   if (raw.Type) json += "\"type\":" + JsonText(FactSourceName(raw.Type->Source)) + ",";
   json += "\"byte_order\":" + JsonText(FactSourceName(raw.Order.Source)) +
@@ -208,11 +225,9 @@ void TellDescription(const Job& job, std::ostream& out) {
     out << "no-data sample: " << SampleText(raw.NoData->Value, type) << From(raw.NoData->Source)
         << "\n";
   }
-  if (raw.Unit) {
-    out << "unit: " << UnitName(raw.Unit->Value)
-        << (raw.Unit->Assumed ? std::string(" (none given: the values as stored)")
-                              : From(raw.Unit->Source))
-        << "\n";
+  if (const auto unit = ReportedUnit(job)) {
+    out << "unit: " << UnitName(unit->Unit) << " (" << (unit->Given ? "from " : "") << unit->Source
+        << ")\n";
   }
   if (raw.Placement) {
     const GridPlacement& placement = raw.Placement->Value;
@@ -275,7 +290,7 @@ void TellJson(const RawFileReport& report, std::ostream& out) {
               ",\"options\":" + JsonText(SuggestedOptions(s, p.Format.Skip)) +
               ",\"score\":" + std::string(score, result.ptr) + "}";
     }
-    out << json << "]," << JsonSources(job.raw) << "}\n";
+    out << json << "]," << JsonSources(job) << "}\n";
     return;
   }
   const SampleStatistics statistics = report.statistics.value_or(SampleStatistics{});
@@ -311,11 +326,11 @@ void TellJson(const RawFileReport& report, std::ostream& out) {
   } else if (!raw.CoordinateSystemUnknown.empty()) {
     json += ",\"coordinate_system_unknown\":" + JsonText(raw.CoordinateSystemUnknown);
   }
-  if (raw.Unit) json += ",\"unit\":" + JsonText(UnitName(raw.Unit->Value));
+  if (const auto unit = ReportedUnit(job)) json += ",\"unit\":" + JsonText(UnitName(unit->Unit));
   if (const std::string assumed = AssumedFacts(raw); !assumed.empty()) {
     json += ",\"assumed\":" + JsonText(assumed);
   }
-  out << json << ',' << JsonSources(raw) << "}\n";
+  out << json << ',' << JsonSources(job) << "}\n";
 }
 
 }  // namespace tarnelo::cli

@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QPalette>
@@ -23,9 +24,34 @@ TApplication* Application = nullptr;
 // thrown straight out of an event, is shown and dispatch goes on.
 class QtApplication final : public QApplication {
  public:
+  static bool IsUserInput(QEvent::Type type) {
+    switch (type) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Shortcut:
+      case QEvent::Wheel:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+      case QEvent::ContextMenu:
+      case QEvent::DragEnter:
+      case QEvent::DragMove:
+      case QEvent::Drop:
+        return true;
+      default:
+        return false;
+    }
+  }
+
   QtApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
   bool notify(QObject* receiver, QEvent* event) override {
+    // While long work runs, what the user does goes nowhere.
+    if (Application && Application->busy_ && IsUserInput(event->type())) return true;
     detail::ParkedErrors errors;
     bool result = false;
     std::exception_ptr escaped;
@@ -104,7 +130,11 @@ void TApplication::Run() {
 void TApplication::ProcessPaintEvents() {
   if (busy_) return;
   busy_ = true;
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // All events, user input among them, so that a request to close a window
+  // reaches it now and is refused (the window system counts it as input, and
+  // held back it would close the window once the work ends); the input
+  // itself is dropped in notify.
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
   busy_ = false;
 }
 

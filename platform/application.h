@@ -83,9 +83,9 @@ class TApplication {
   void Terminate();
 
   // Lets the windows repaint and take pending events while long work runs
-  // on this thread, except user input (clicks, keys) and requests to close
-  // a window: the work stays modal, and nothing the user does meanwhile
-  // acts on it.
+  // on this thread; user input (clicks, keys, drops) is dropped and requests
+  // to close a window are refused: the work stays modal, and nothing the
+  // user does meanwhile acts on it, then or after.
   void ProcessPaintEvents();
   // True while ProcessPaintEvents runs.
   bool Busy() const { return busy_; }

@@ -335,6 +335,11 @@ void TMainForm::Run(const std::optional<std::string>& dropped) {
     range = wholeRange(ScanValueRange());
     ShowLoadedGrid(type, range);
   }
+  // Converted as described all the same: the surplus may be a trailer.
+  if (const auto surplus = SurplusNote(description.Raw())) {
+    loadedText_ += "; warning: the file holds " + *surplus;
+    StatusBar1->SetSimpleText(loadedText_);
+  }
   DynamicScaleForm->MinEdit->SetText(range ? range->Minimum : std::string());
   DynamicScaleForm->MaxEdit->SetText(range ? range->Maximum : std::string());
   DynamicScaleForm->OfferedUnit =

@@ -14,8 +14,10 @@ std::string InHeader(const std::string& path, int line, const char* key) {
   return "header file " + DescribeFile(path) + ", line " + IntToStr(line) + ": " + key;
 }
 
-void TakeHeader(RawDescription& d, const char* kind, const std::string& headerPath, FrameSize frame) {
+void TakeHeader(RawDescription& d, const char* kind, const std::string& headerPath, FrameSize frame,
+                const char* layoutKeys) {
   d.Kind = kind;
+  d.HeaderLayoutKeys = layoutKeys;
   d.FrameDescribed = true;
   d.HeaderPath = headerPath;
   d.ReadPaths.push_back(headerPath);

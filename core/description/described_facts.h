@@ -20,9 +20,10 @@ struct ReadHeader {
 // "header file "PATH", line N: KEY", for messages.
 std::string InHeader(const std::string& path, int line, const char* key);
 
-// A header file that describes the raw file: what it is, its frame, and
-// that it was read.
-void TakeHeader(RawDescription& d, const char* kind, const std::string& headerPath, FrameSize frame);
+// A header file that describes the raw file: what it is, its frame, that it
+// was read, and the keys that tell the samples' layout.
+void TakeHeader(RawDescription& d, const char* kind, const std::string& headerPath, FrameSize frame,
+                const char* layoutKeys);
 
 // The no-data value a header gives, as a sample of `type` holds it: ENVI
 // writes a 32-bit float's extreme as -3.4028234664e+038, a hair beyond it,

@@ -136,6 +136,7 @@ EnviHeader ParseEnviHeader(std::string_view original, const std::string& path) {
   }
   text = WithoutByteOrderMark(text);
   EnviHeader h;
+  std::vector<UnknownKey> unknown;
   int number = 0;
   // Moves `text` past the line that ends at `end` (a '\n' or npos).
   const auto nextLine = [&text](std::size_t end) {
@@ -187,12 +188,14 @@ EnviHeader ParseEnviHeader(std::string_view original, const std::string& path) {
     else if (key == "coordinate system string") {
       if (entry.Value.empty()) h.CoordinateSystemString.reset();
       else h.CoordinateSystemString = HeaderEntry<std::string>{std::string(entry.Value), entry.Line};
+    } else {
+      unknown.push_back(UnknownKey{entry.Line, entry.Name});
     }
   }
   for (const auto& [present, key] : {std::pair{h.Samples.has_value(), "samples"},
                                      std::pair{h.Lines.has_value(), "lines"},
                                      std::pair{h.Type.has_value(), "data type"}}) {
-    if (!present) throw ConversionError("header file " + DescribeFile(path) + " has no " + key);
+    if (!present) throw ConversionError(MissingKey(path, key, unknown));
   }
   return h;
 }
@@ -337,7 +340,8 @@ void DescribeEnviHeader(RawDescription& d, const RawFileRequest& given,
   if (!text) return;
   const EnviHeader h = ParseEnviHeader(*text, headerPath);
   constexpr FactSource kHeader = FactSource::HeaderFile;
-  TakeHeader(d, "ENVI raster with header file", headerPath, FrameSize{h.Lines->Value, h.Samples->Value});
+  TakeHeader(d, "ENVI raster with header file", headerPath, FrameSize{h.Lines->Value, h.Samples->Value},
+             "samples, lines, bands, data type and header offset");
   d.Type = Fact<SampleType>{h.Type->Value, kHeader};
   // Without a byte order GDAL reads the samples as little-endian.
   d.Order = h.Order ? Fact<ByteOrder>{h.Order->Value, kHeader}

@@ -5,6 +5,7 @@
 #include <limits>
 #include <system_error>
 #include <tuple>
+#include <vector>
 
 #include "described_facts.h"
 #include "errors.h"
@@ -46,6 +47,7 @@ EsriHeader ParseEsriHeader(std::string_view original, const std::string& path) {
   const std::string lines = WithNewlineEnds(original);
   std::string_view text = WithoutByteOrderMark(lines);
   EsriHeader h;
+  std::vector<UnknownKey> unknown;
   int number = 0;
   while (!text.empty()) {
     ++number;
@@ -80,11 +82,13 @@ EsriHeader ParseEsriHeader(std::string_view original, const std::string& path) {
       const std::string lower = LowerCase(line.Value);
       if (lower == "nan" || lower == "-nan" || lower == "+nan") h.NoData.reset();
       else h.NoData = line.Number();
+    } else {
+      unknown.push_back(UnknownKey{number, line.Name});
     }
     if (key == "xllcorner" || key == "yllcorner") h.Corners = true;
   }
   for (const auto& [entry, key] : {std::pair{&h.Rows, "NROWS"}, std::pair{&h.Columns, "NCOLS"}}) {
-    if (!*entry) throw ConversionError("header file " + DescribeFile(path) + " has no " + key);
+    if (!*entry) throw ConversionError(MissingKey(path, key, unknown));
   }
   return h;
 }
@@ -164,7 +168,8 @@ void DescribeEsriHeader(RawDescription& d, const RawFileRequest& given,
   std::error_code error;
   const std::uintmax_t fileBytes = std::filesystem::file_size(PathFromUtf8(d.Path), error);
   constexpr FactSource kHeader = FactSource::HeaderFile;
-  TakeHeader(d, "ESRI raster with header file", headerPath, FrameSize{h.Rows->Value, h.Columns->Value});
+  TakeHeader(d, "ESRI raster with header file", headerPath, FrameSize{h.Rows->Value, h.Columns->Value},
+             "NROWS, NCOLS, NBANDS, NBITS, PIXELTYPE and SKIPBYTES");
   d.Type = HeaderSampleType(h, d.Path, headerPath, error ? 0 : fileBytes);
   const auto width = static_cast<std::uint64_t>(BytesPerSample(d.Type->Value));
   // GDAL reads a header without byte order as big-endian.

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "header_entry.h"
 #include "number_text.h"
@@ -26,6 +27,17 @@ std::string_view WithoutByteOrderMark(std::string_view text);
 std::string Excerpt(std::string_view text);
 // The same in double quotes.
 std::string QuotedExcerpt(std::string_view text);
+
+// A key no reader knows, where it stands.
+struct UnknownKey {
+  int Line;
+  std::string Name;  // as written
+};
+
+// "header file "PATH" has no KEY", and when one of `unknown` looks like a
+// slip of it ("NCOL", "NROWS:"), which: " (is "NCOL" on line 2 meant?)".
+std::string MissingKey(const std::string& path, std::string_view key,
+                       const std::vector<UnknownKey>& unknown);
 
 // One entry's value, and how to name it in a message: "header file "PATH",
 // line N: NAME PROBLEM".

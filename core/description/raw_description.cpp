@@ -1,15 +1,19 @@
 #include "raw_description.h"
 
+#include <filesystem>
+#include <system_error>
 #include <type_traits>
 
 #include "described_facts.h"
 #include "envi_header.h"
 #include "errors.h"
 #include "esri_header.h"
+#include "file_signature.h"
 #include "input_file.h"
 #include "number_text.h"
 #include "raw_file_names.h"
 #include "srtm_tile.h"
+#include "utf8_path.h"
 #include "world_file.h"
 
 namespace tarnelo {
@@ -41,6 +45,11 @@ RawDescription DescribeRawFile(const std::string& path, const RawFileRequest& gi
     if (d.Kind.empty()) DescribeEnviHeader(d, given, header);
     if (d.Kind.empty()) DescribeEsriHeader(d, given, header);
     DescribeWorldFile(d, given);
+    // Nothing says it holds samples: a file whose first bytes show it to be
+    // something else (an archive, an image, a side file) is not read as them.
+    if (!d.FrameDescribed) {
+      if (const auto problem = ForeignFileProblem(path)) throw ConversionError(*problem);
+    }
   }
   CompleteDescription(d, given, absence);
   return d;
@@ -84,6 +93,19 @@ void CompleteDescription(RawDescription& d, const RawFileRequest& given,
     }
     d.Bands.Value.Index = *given.Band;
     d.BandPicked = true;
+  }
+  // A header's frame and samples that the raw file is too short for: the
+  // header's keys are what to check.
+  const bool layoutOfHeader = !d.HeaderLayoutKeys.empty() && d.Frame && d.Type &&
+                              d.Frame->Source == FactSource::HeaderFile &&
+                              d.Type->Source == FactSource::HeaderFile && !given.Skip;
+  std::error_code error;
+  if (layoutOfHeader && std::filesystem::is_regular_file(PathFromUtf8(path), error)) {
+    const std::uintmax_t size = std::filesystem::file_size(PathFromUtf8(path), error);
+    if (!error) {
+      CheckRawSize(path, static_cast<std::int64_t>(size), d.Frame->Value, d.Raw(),
+                   d.HeaderLayoutKeys + " in header file " + DescribeFile(d.HeaderPath));
+    }
   }
   // A place that numbers cannot hold is the file's fault, named as such
   // (the user's cell size may yet bring it back within range).

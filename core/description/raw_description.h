@@ -74,6 +74,9 @@ struct RawDescription {
   bool FrameDescribed = false;
   std::string FrameSizePath;  // FrameSizeFileName(Path)
   std::string HeaderPath;     // the header file read, if any
+  // Its keys that tell the samples' layout ("samples, lines, bands, ..."),
+  // named when the raw file is too short for them.
+  std::string HeaderLayoutKeys;
   // Every file read beside the raw file (header, world file, ".prj",
   // frame-size file): inputs, which no output may replace.
   std::vector<std::string> ReadPaths;

@@ -36,8 +36,12 @@ std::optional<SrtmTileName> ParseSrtmTileName(std::string_view path) {
       !IsDigit(name[2]) || !IsDigit(name[4]) || !IsDigit(name[5]) || !IsDigit(name[6])) {
     return std::nullopt;
   }
-  // After the degrees only a product's infix (".SRTMGL1") or the ending.
-  if (name[7] != '.' && name[7] != '_') return std::nullopt;
+  // After the degrees anything but a letter or digit: a product's infix
+  // (".SRTMGL1"), the ending, or what a browser adds to a name saved twice
+  // (" (1)", "-1", " copy").
+  if (IsDigit(name[7]) || (AsciiLower(name[7]) >= 'a' && AsciiLower(name[7]) <= 'z')) {
+    return std::nullopt;
+  }
   SrtmTileName tile;
   tile.Latitude = Digits(name.substr(1, 2)) * (ns == 's' ? -1 : 1);
   tile.Longitude = Digits(name.substr(4, 3)) * (ew == 'w' ? -1 : 1);
@@ -72,27 +76,37 @@ SrtmTile SrtmTileOfSize(const std::string& path, const SrtmTileName& name, std::
                         "samples (2884802, 25934402 or 103708802 bytes)");
 }
 
-// What an SRTM tile's name and size say of it; nothing when the name is no
-// tile's or the file cannot be looked at (its reader names why).
 void DescribeSrtmTile(RawDescription& d) {
   const auto name = ParseSrtmTileName(d.Path);
-  if (!name) return;
+  if (!name && !EndsWithAnyCase(d.Path, ".hgt")) return;
   std::error_code error;
   const std::uintmax_t bytes = std::filesystem::file_size(PathFromUtf8(d.Path), error);
   if (error) return;
-  const SrtmTile tile = SrtmTileOfSize(d.Path, *name, bytes);
+  std::int32_t side = 0;
+  std::optional<SrtmTile> tile;
+  if (name) {
+    tile = SrtmTileOfSize(d.Path, *name, bytes);
+    side = tile->Side;
+  } else {
+    // A tile renamed past knowing: its samples are known, its place is not.
+    for (const std::int32_t s : kSides) {
+      if (bytes == SquareBytes(s, s)) side = s;
+    }
+    if (side == 0) return;
+  }
   constexpr FactSource kTile = FactSource::SrtmTile;
-  d.Kind = "SRTM tile";
+  d.Kind = tile ? "SRTM tile" : "SRTM tile whose name gives no place";
   d.FrameDescribed = true;
-  d.Frame = Fact<FrameSize>{FrameSize{tile.Side, tile.Side}, kTile};
+  d.Frame = Fact<FrameSize>{FrameSize{side, side}, kTile};
   d.Type = Fact<SampleType>{SampleType::Int16, kTile};
   d.Order = Fact<ByteOrder>{ByteOrder::Big, kTile};
   d.NoData = Fact<double>{-32768, kTile};
-  d.Placement =
-      Fact<GridPlacement>{GridPlacement::LowerLeft(tile.XllCorner, tile.YllCorner, tile.CellSize), kTile};
+  d.Unit = Fact<LengthUnit>{LengthUnit::Metre, kTile};
+  if (!tile) return;
+  d.Placement = Fact<GridPlacement>{
+      GridPlacement::LowerLeft(tile->XllCorner, tile->YllCorner, tile->CellSize), kTile};
   d.CoordinateSystem = Fact<std::string>{kSrtmCoordinateSystem, kTile};
   d.ProjectionText = kSrtmProjectionText;
-  d.Unit = Fact<LengthUnit>{LengthUnit::Metre, kTile};
 }
 
 }  // namespace tarnelo

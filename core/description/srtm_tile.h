@@ -19,8 +19,10 @@ struct SrtmTileName {
 };
 
 // The named degrees of a file name (the last part of a path) of the form
-// [NS]dd[EW]ddd*.hgt in any case, as written, even beyond the tiles' range
-// (N90, E180), which SrtmTileOfSize refuses; nothing for any other name.
+// [NS]dd[EW]ddd*.hgt in any case, the degrees followed by anything but a
+// letter or digit ("N45E006.hgt", "n45e006.SRTMGL1.hgt", "N45E006 (1).hgt",
+// "N45E006-1.hgt"), as written, even beyond the tiles' range (N90, E180),
+// which SrtmTileOfSize refuses; nothing for any other name.
 std::optional<SrtmTileName> ParseSrtmTileName(std::string_view path);
 
 struct SrtmTile {
@@ -44,7 +46,9 @@ inline constexpr char kSrtmProjectionText[] =
 // What an SRTM tile's name and size say of the raw file `d` names: its
 // frame, samples, voids, place, coordinate system and unit; nothing when the
 // name is no tile's or the file cannot be looked at (its reader names why).
-// A size or degrees no tile has raise ConversionError.
+// A size or degrees no tile has raise ConversionError. A ".hgt" of a tile's
+// size whose name gives no tile is a tile without a place: its frame,
+// samples, voids and unit.
 void DescribeSrtmTile(RawDescription& d);
 
 }  // namespace tarnelo

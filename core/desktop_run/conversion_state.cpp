@@ -1,6 +1,8 @@
 #include "conversion_state.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -10,6 +12,7 @@
 #include "frame_size_file.h"
 #include "number_text.h"
 #include "output_file.h"
+#include "utf8_path.h"
 
 namespace tarnelo {
 
@@ -67,6 +70,15 @@ void ConversionState::LoadRawGrid(const RawFormat& format, const ConversionProgr
     Reals = ReadRealRawGrid(InputPath, Frame(), format, take);
   }
   Preview = std::move(preview);
+}
+
+std::optional<std::string> ConversionState::SurplusNote(const RawFormat& format) const {
+  std::error_code error;
+  const std::filesystem::path path = PathFromUtf8(InputPath);
+  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+  const std::uintmax_t bytes = std::filesystem::file_size(path, error);
+  if (error) return std::nullopt;
+  return SurplusBytesNote(bytes, Frame(), format);
 }
 
 std::optional<ValueRange> ConversionState::ScanValueRange() const {

@@ -58,6 +58,10 @@ class ConversionState {
   // stop the load).
   void LoadRawGrid(SampleType type) { LoadRawGrid(RawFormat(type)); }
   void LoadRawGrid(const RawFormat& format, const ConversionProgress& progress = {});
+  // What InputPath holds beyond what the frame and `format` need ("12 bytes
+  // more than the frame takes ..."), which the grid leaves unread; nothing
+  // when it holds no more or its size is unknown.
+  std::optional<std::string> SurplusNote(const RawFormat& format) const;
   // Smallest and largest sample of Grid; nothing when it holds no sample.
   std::optional<ValueRange> ScanValueRange() const;
   // The same without the samples equal to `noData`, and how many those are.

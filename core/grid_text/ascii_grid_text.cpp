@@ -432,20 +432,19 @@ char* FormatCells(char* out, char* end, const double* samples, std::size_t count
 }
 
 std::string NoDataCellText(double value, const std::string& headerText, int decimals) {
-  char buffer[400];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  std::string text(buffer, result.ptr);
+  std::string text = FormatFixed(value, decimals);
   // Only a text that reads back as the declared value lets every reader mask
   // the cell; otherwise the header's own text does.
   return TextToReal(text) == value ? text : headerText;
 }
 
-std::string FormatFixedSix(double value) {
-  // Enough for the largest double in fixed notation with six decimals.
+std::string FormatFixedSix(double value) { return FormatFixed(value, 6); }
+
+std::string FormatFixed(double value, int decimals) {
+  // Enough for the largest double in fixed notation with twelve decimals.
   char buffer[400];
   const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
   return std::string(buffer, result.ptr);
 }
 

@@ -12,6 +12,8 @@ namespace tarnelo {
 
 // Fixed notation with exactly six decimals, correctly rounded.
 std::string FormatFixedSix(double value);
+// The same with `decimals` decimals, as a cell of that value prints.
+std::string FormatFixed(double value, int decimals);
 
 // A header number (corner, cell size): six decimals when that text reads
 // back as the value, otherwise the shortest fixed text that does. Readers of

@@ -29,7 +29,8 @@ std::string RawFileFilters() {
   // keep their order and numbers.
   return filters + "All DEMs in raw format|*.raw|SRTM tiles (*.hgt)|*.hgt|"
                    "ESRI raster with header (*.bil *.bip *.bsq *.flt *.dem)|*.bil;*.bip;*.bsq;*.flt;*.dem|"
-                   "ENVI raster (*.img *.dat *.bin *.raw)|*.img;*.dat;*.bin;*.raw";
+                   "ENVI raster (*.img *.dat *.bin *.raw)|*.img;*.dat;*.bin;*.raw|"
+                   "All files (*)|*";
 }
 
 std::optional<SampleType> SampleTypeForFilter(int filterIndex) {

@@ -156,12 +156,15 @@ std::optional<std::string> SurplusBytesNote(std::uint64_t fileBytes, FrameSize f
 }
 
 void CheckRawFileSize(const InputFile& file, FrameSize frame, RawFormat format) {
-  const std::int64_t size = file.Size();
+  CheckRawSize(file.Path(), file.Size(), frame, format);
+}
+
+void CheckRawSize(const std::string& path, std::int64_t size, FrameSize frame, RawFormat format,
+                  const std::string& check) {
   if (size < 0 || static_cast<std::uint64_t>(size) >= ExactRawBytes(frame, format)) return;
-  throw ConversionError("raw file " + DescribeFile(file.Path()) + " is too short: it holds " +
+  throw ConversionError("raw file " + DescribeFile(path) + " is too short: it holds " +
                         CountText(static_cast<std::uint64_t>(size), "byte") + ", but " +
-                        WhatTheFrameNeeds(frame, format) +
-                        ". Check the frame size and the sample width.");
+                        WhatTheFrameNeeds(frame, format) + ". Check " + check + ".");
 }
 
 ConversionError RawFileEnded(const std::string& path, std::int64_t line) {

@@ -103,6 +103,10 @@ std::string RawBytesText(FrameSize frame, RawFormat format);
 // the message names the file, both sizes and what to check. A file without a
 // fixed size (a pipe) is let through and checked as it is read.
 void CheckRawFileSize(const InputFile& file, FrameSize frame, RawFormat format);
+// The same for the file `path` of `size` bytes, with what to check named
+// ("samples, lines ... in header file "dem.hdr"").
+void CheckRawSize(const std::string& path, std::int64_t size, FrameSize frame, RawFormat format,
+                  const std::string& check = "the frame size and the sample width");
 
 // What a raw file of `fileBytes` holds beyond what the frame and type need:
 // nothing when it holds no more; else "12 bytes more than the frame takes

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "ascii_grid_text.h"
 #include "number_text.h"
 
 namespace tarnelo {
@@ -76,6 +77,20 @@ SettledFacts SettleRun(const RawDescription& d, const RunRequest& r, ConversionP
     settled.Decimals = d.Unit->Source;
   }
   p.Placement = SettlePlacement(d, r, settled);
+  // Voids a file declares are the grid's, declared as its cells print them
+  // (whole metres as whole numbers), so readers take the grid's type. Only
+  // integers whose cells print exactly (decimals enough for the unit) are
+  // sure to print no other sample as the void: a real sample near a float
+  // void would print as it, and be read as one.
+  const bool fileVoids = d.NoData && d.NoData->Source != FactSource::Option &&
+                         d.NoData->Source != FactSource::Dialog;
+  int unitDigits = 0;
+  for (std::int32_t divisor = UnitDivisor(p.Unit); divisor > 1; divisor /= 10) ++unitDigits;
+  const bool exactCells = !IsFloat(p.Format.Type) && p.Decimals >= unitDigits;
+  if (!r.NoDataText && fileVoids && exactCells) {
+    p.NoDataValue = FormatFixed(
+        AsSampleOf(p.Format.Type, d.NoData->Value) / UnitDivisor(p.Unit), p.Decimals);
+  }
   return settled;
 }
 

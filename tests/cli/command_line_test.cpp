@@ -1040,12 +1040,14 @@ TEST_F(CommandLine, AnSrtmTileNeedsNoOption) {
     const char* cells;   // the first three
     const char* projection;  // a word of the .prj
   } cases[] = {
-      {"AsItSays", {}, "N45E006.asc", tileCorner + "nodata_value -9999.9999\r\n",
-       "-9999.9999\t258\t0\t", "GCS_WGS_1984"},
-      {"AnotherUnit", {"-u", "cm", "-o", "@cm"}, "cm.asc", tileCorner + "nodata_value -9999.9999\r\n",
-       "-9999.999900\t2.580000\t0.000000\t", "GCS_WGS_1984"},
+      // Its voids declared as its cells print them, whole metres as whole
+      // numbers, so that readers take the grid's integers.
+      {"AsItSays", {}, "N45E006.asc", tileCorner + "nodata_value -32768\r\n",
+       "-32768\t258\t0\t", "GCS_WGS_1984"},
+      {"AnotherUnit", {"-u", "cm", "-o", "@cm"}, "cm.asc", tileCorner + "nodata_value -327.680000\r\n",
+       "-327.680000\t2.580000\t0.000000\t", "GCS_WGS_1984"},
       {"Decimals", {"--decimals", "2", "-o", "@two"}, "two.asc",
-       tileCorner + "nodata_value -9999.9999\r\n", "-9999.9999\t258.00\t0.00\t", "GCS_WGS_1984"},
+       tileCorner + "nodata_value -32768.00\r\n", "-32768.00\t258.00\t0.00\t", "GCS_WGS_1984"},
       {"PlaceAndVoid",
        {"--cellsize", "0.5", "--xll", "1", "--yllcenter", "2.25", "--nodata-value", "-32768", "-o",
         "@placed"},
@@ -1054,7 +1056,7 @@ TEST_F(CommandLine, AnSrtmTileNeedsNoOption) {
        "-32768\t258\t0\t", "GCS_WGS_1984"},
 #ifndef _WIN32  // a build without PROJ knows no other coordinate system
       {"CoordinateSystem", {"--srs", "EPSG:32632", "-o", "@utm"}, "utm.asc",
-       tileCorner + "nodata_value -9999.9999\r\n", "-9999.9999\t258\t0\t", "UTM_Zone_32N"},
+       tileCorner + "nodata_value -32768\r\n", "-32768\t258\t0\t", "UTM_Zone_32N"},
 #endif
   };
   for (const auto& c : cases) {
@@ -1114,7 +1116,7 @@ TEST_F(CommandLine, AnEsriHeaderDescribesItsFileAndSaysWhatItAssumed) {
   ASSERT_EQ(Run({"@dem.bil"}), kExitSuccess) << err.str();
   EXPECT_EQ(ReadBytes(Path("dem.asc")),
             "ncols 2\r\nnrows 2\r\nxllcorner 500.000000\r\nyllcorner 1000.000000\r\n"
-            "cellsize 1.000000\r\nnodata_value -9999.9999\r\n1\t-9999.9999\t\r\n2\t3\t\r\n");
+            "cellsize 1.000000\r\nnodata_value -9999\r\n1\t-9999\t\r\n2\t3\t\r\n");
 }
 
 TEST_F(CommandLine, AWorldFilePlacesABareRawFile) {

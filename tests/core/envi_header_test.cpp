@@ -168,6 +168,10 @@ TEST(EnviHeaders, BadHeadersAreRefusedInOneLineNamingTheLineAndKey) {
       {"NoSamples", "ENVI\nlines = 3\ndata type = 1\n", "header file \"dem.hdr\" has no samples"},
       {"NoLines", "ENVI\nsamples = 3\ndata type = 1\n", "header file \"dem.hdr\" has no lines"},
       {"NoDataType", "ENVI\nsamples = 3\nlines = 1\n", "header file \"dem.hdr\" has no data type"},
+      {"SamplesMisspelt", "ENVI\nsample = 3\nlines = 1\ndata type = 1\n",
+       "header file \"dem.hdr\" has no samples (is \"sample\" on line 2 meant?)"},
+      {"DataTypeRunTogether", "ENVI\nsamples = 3\nlines = 1\ndatatype = 1\n",
+       "header file \"dem.hdr\" has no data type (is \"datatype\" on line 4 meant?)"},
       {"SamplesNotWhole", "ENVI\nSamples = 3.5\n",
        "header file \"dem.hdr\", line 2: Samples \"3.5\" is not a whole number"},
       {"LinesNegative", "ENVI\nlines = -3\n", "line 2: lines \"-3\" is negative"},
@@ -356,6 +360,11 @@ TEST(EnviHeaderDescriptions, WhatCannotBeReadIsRefused) {
        "square cells"},
       {"data ignore value = 40000\n", "line 5: data ignore value 40000 cannot be a sample of type i16"},
       {"map info = {UTM, 1, 1, 0, 0, 30, 30, 33, North, rotation=45}\n", "line 5: map info gives a rotation"},
+      // The file is too short for what the header says: its keys are named.
+      {"bands = 2\n",
+       "is too short: it holds 24 bytes, but a frame of 3 lines x 4 columns of 2-byte samples in 2 "
+       "bands needs 48 bytes. Check samples, lines, bands, data type and header offset in header "
+       "file"},
   };
   for (const auto& c : cases) {
     testing::TempDir dir;

@@ -168,11 +168,8 @@ TEST(EsriHeaderDescriptions, TakeEachFactOrGdalsReading) {
       // PIXELTYPE without NBITS: bytes, or 32-bit floats, whatever the size.
       {"SignedWithoutNbitsAreBytes", "NROWS 3\nNCOLS 4\nPIXELTYPE SIGNEDINT\n", 48,
        SampleType::Int8, true, ByteOrder::Big, true},
-      {"FloatWithoutNbitsIsFloat32", "NROWS 3\nNCOLS 4\nPIXELTYPE FLOAT\n", 24, SampleType::Float32,
+      {"FloatWithoutNbitsIsFloat32", "NROWS 3\nNCOLS 4\nPIXELTYPE FLOAT\n", 48, SampleType::Float32,
        true, ByteOrder::Big, true},
-      // The size's width counts the header bytes in, as GDAL's does.
-      {"WidthFromTheSizeWithItsSkippedBytes", "NROWS 3\nNCOLS 4\nSKIPBYTES 12\n", 24,
-       SampleType::UInt16, true, ByteOrder::Big, true},
       {"FltWithThirtyTwoBitsIsFloat", "NROWS 3\nNCOLS 4\nNBITS 32\n", 48, SampleType::Float32, true,
        ByteOrder::Big, true, "dem.flt"},
       {"ThirtyTwoBitsWithANegativeVoidAreSigned", "NROWS 3\nNCOLS 4\nNBITS 32\nNODATA -9999\n",
@@ -316,6 +313,16 @@ TEST(EsriHeaderDescriptions, WhatCannotBeReadIsRefused) {
        "line 5: NODATA -1 cannot be a sample of type u8"},
       {"NROWS 3\nNCOLS 4\nNBITS 64\n", 96, nullptr, "line 3: NBITS 64 holds only floats"},
       {"NROWS x\n", 12, nullptr, "line 1: NROWS \"x\" is not a whole number"},
+      // The size's width counts the header bytes in, as GDAL's does: 2
+      // bytes, for which the file is then too short.
+      {"NROWS 3\nNCOLS 4\nSKIPBYTES 12\n", 24, nullptr,
+       "holds 24 bytes, but a frame of 3 lines x 4 columns of 2-byte samples after 12 header bytes "
+       "needs 36 bytes. Check NROWS, NCOLS, NBANDS, NBITS, PIXELTYPE and SKIPBYTES in header file"},
+      // A slip in a key is pointed at.
+      {"NROWS 3\nNCOL 4\nNBITS 8\n", 12, nullptr,
+       "has no NCOLS (is \"NCOL\" on line 2 meant?)"},
+      {"NROWS: 3\nNCOLS 4\nNBITS 8\n", 12, nullptr,
+       "has no NROWS (is \"NROWS:\" on line 1 meant?)"},
   };
   for (const auto& c : cases) {
     testing::TempDir dir;

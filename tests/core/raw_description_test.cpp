@@ -117,7 +117,8 @@ TEST(RawFileNames, FiltersAndWidthsFollowTheOneTable) {
   EXPECT_EQ(RawFileFilters(),
             "DEM_m4 [Name_m4]|*_m4.raw|DEM_m2 [Name_m2]|*_m2.raw|All DEMs in raw format|*.raw|"
             "SRTM tiles (*.hgt)|*.hgt|ESRI raster with header (*.bil *.bip *.bsq *.flt *.dem)|"
-            "*.bil;*.bip;*.bsq;*.flt;*.dem|ENVI raster (*.img *.dat *.bin *.raw)|*.img;*.dat;*.bin;*.raw");
+            "*.bil;*.bip;*.bsq;*.flt;*.dem|ENVI raster (*.img *.dat *.bin *.raw)|*.img;*.dat;*.bin;*.raw|"
+            "All files (*)|*");
   EXPECT_EQ(SampleTypeForWidth(2), SampleType::UInt16);
   EXPECT_EQ(SampleTypeForWidth(4), SampleType::Int32);
   EXPECT_EQ(SampleTypeForWidth(3), std::nullopt);

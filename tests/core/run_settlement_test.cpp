@@ -43,6 +43,7 @@ RawDescription Described(FileSays file, const std::string& path) {
       break;
     case FileSays::TileInMetres:
       d.Unit = Fact<LengthUnit>{LengthUnit::Metre, FactSource::SrtmTile};
+      d.NoData = Fact<double>{-32768, FactSource::SrtmTile};
       place(GridPlacement::LowerLeft(6 - 0.5 / 1200, 45 - 0.5 / 1200, 1.0 / 1200),
             FactSource::SrtmTile);
       break;
@@ -53,6 +54,7 @@ RawDescription Described(FileSays file, const std::string& path) {
     case FileSays::FloatsInMetres:
       d.Type = Fact<SampleType>{SampleType::Float32, FactSource::HeaderFile};
       d.Unit = Fact<LengthUnit>{LengthUnit::Metre, FactSource::HeaderFile, true};
+      d.NoData = Fact<double>{-32768, FactSource::HeaderFile};
       place(GridPlacement::LowerLeft(10, 20, 0.5), FactSource::HeaderFile);
       break;
     case FileSays::OblongCells:
@@ -72,6 +74,9 @@ struct SettlementCase {
 
   FactSource unit, decimals, cellSize, corners;
   const char* warning = "";  // the start of the one warning, if any
+  // The header's no-data value, and the cell of the sample -32768.
+  const char* noData = "-9999.9999";
+  const char* lowestCell = "-32768.000000";
 };
 
 RunRequest Says(std::optional<LengthUnit> unit = std::nullopt,
@@ -111,17 +116,17 @@ TEST_P(Settling, WritesTheHeaderAndCellsBothSay) {
   const SettlementCase& c = GetParam();
   TempDir dir;
   const std::string input = dir.File("dem.raw");
-  // Little-endian samples: 12 -340 5 / 7 0 -1, or the floats 12.5 -340 5 /
-  // 7 0 -1.
+  // Little-endian samples: 12 -340 5 / 7 0 -32768, or the floats 12.5 -340
+  // 5 / 7 0 -32768.
   std::string bytes;
   if (c.file == FileSays::FloatsInMetres) {
-    for (const float v : {12.5f, -340.f, 5.f, 7.f, 0.f, -1.f}) {
+    for (const float v : {12.5f, -340.f, 5.f, 7.f, 0.f, -32768.f}) {
       char b[4];
       std::memcpy(b, &v, 4);
       bytes.append(b, 4);
     }
   } else {
-    for (const std::int16_t v : {12, -340, 5, 7, 0, -1}) {
+    for (const std::int16_t v : {12, -340, 5, 7, 0, -32768}) {
       bytes += static_cast<char>(v & 0xff);
       bytes += static_cast<char>((v >> 8) & 0xff);
     }
@@ -135,19 +140,23 @@ TEST_P(Settling, WritesTheHeaderAndCellsBothSay) {
   const SettledFacts settled = SettleRun(d, c.user, p);
   ConvertRawFile(p);
   const std::string grid = testing::ReadBytes(p.OutputPath);
-  // Lines 3 to 5 are the corner and cell size; line 7 the first cells.
+  // Lines 3 to 6 are the corner, cell size and no-data value; lines 7 and 8
+  // the cells.
   std::vector<std::string> lines;
   for (std::size_t at = 0; at < grid.size();) {
     const std::size_t end = grid.find("\r\n", at);
     lines.push_back(grid.substr(at, end - at));
     at = end + 2;
   }
-  ASSERT_GE(lines.size(), 7u) << grid;
+  ASSERT_GE(lines.size(), 8u) << grid;
   EXPECT_EQ(lines[2] + "|" + lines[3] + "|" + lines[4], c.corner);
   // Cells are written each followed by a tab.
   std::string cells = c.firstLine;
   for (char& ch : cells) ch = ch == ' ' ? '\t' : ch;
   EXPECT_EQ(lines[6], cells + "\t");
+  EXPECT_EQ(lines[5], std::string("nodata_value ") + c.noData);
+  const std::string last = lines[7].substr(0, lines[7].size() - 1);
+  EXPECT_EQ(last.substr(last.rfind('\t') + 1), c.lowestCell);
   EXPECT_EQ(settled.Unit, c.unit);
   EXPECT_EQ(settled.Decimals, c.decimals);
   EXPECT_EQ(settled.CellSize, c.cellSize);
@@ -169,10 +178,10 @@ INSTANTIATE_TEST_SUITE_P(
                        "12.000000 -340.000000 5.000000", kDefault, kDefault, kDefault, kDefault},
         SettlementCase{"BareFileInDecimetres", FileSays::Nothing, Says(LengthUnit::Decimetre),
                        "xllcorner 0.000000|yllcorner 0.000000|cellsize 0.000000",
-                       "1.200000 -34.000000 0.500000", kOption, kDefault, kDefault, kDefault},
+                       "1.200000 -34.000000 0.500000", kOption, kDefault, kDefault, kDefault, "", "-9999.9999", "-3276.800000"},
         SettlementCase{"BareFileTwoDecimals", FileSays::Nothing, Says(LengthUnit::Centimetre, 2),
                        "xllcorner 0.000000|yllcorner 0.000000|cellsize 0.000000",
-                       "0.12 -3.40 0.05", kOption, kOption, kDefault, kDefault},
+                       "0.12 -3.40 0.05", kOption, kOption, kDefault, kDefault, "", "-9999.9999", "-327.68"},
         SettlementCase{"BareFilePlacedByCorner", FileSays::Nothing, Placed(30, 500000.5, -20),
                        "xllcorner 500000.500000|yllcorner -20.000000|cellsize 30.000000",
                        "12.000000 -340.000000 5.000000", kOption, kDefault, kOption, kOption},
@@ -188,29 +197,48 @@ INSTANTIATE_TEST_SUITE_P(
                        "xllcorner 5.999583333333334|yllcorner 44.999583333333334|"
                        "cellsize 0.0008333333333333334",
                        "12 -340 5", FactSource::SrtmTile, FactSource::SrtmTile,
-                       FactSource::SrtmTile, FactSource::SrtmTile},
+                       FactSource::SrtmTile, FactSource::SrtmTile, "", "-32768", "-32768"},
         SettlementCase{"TileInItsOwnUnit", FileSays::TileInMetres, Says(LengthUnit::Metre),
                        "xllcorner 5.999583333333334|yllcorner 44.999583333333334|"
                        "cellsize 0.0008333333333333334",
                        "12 -340 5", kOption, FactSource::SrtmTile, FactSource::SrtmTile,
-                       FactSource::SrtmTile},
+                       FactSource::SrtmTile, "", "-32768", "-32768"},
         // Another unit than the tile's: its values are no longer whole.
         SettlementCase{"TileInAnotherUnit", FileSays::TileInMetres, Says(LengthUnit::Decimetre),
                        "xllcorner 5.999583333333334|yllcorner 44.999583333333334|"
                        "cellsize 0.0008333333333333334",
                        "1.200000 -34.000000 0.500000", kOption, kDefault, FactSource::SrtmTile,
-                       FactSource::SrtmTile},
+                       FactSource::SrtmTile, "", "-3276.800000", "-3276.800000"},
+        // Too few decimals for the unit: samples near the void would print
+        // as it, so the void keeps a text of its own.
+        SettlementCase{"TileInCentimetresAtOneDecimal", FileSays::TileInMetres,
+                       Says(LengthUnit::Centimetre, 1),
+                       "xllcorner 5.999583333333334|yllcorner 44.999583333333334|"
+                       "cellsize 0.0008333333333333334",
+                       "0.1 -3.4 0.1", kOption, kOption, FactSource::SrtmTile,
+                       FactSource::SrtmTile, "", "-9999.9999", "-9999.9999"},
         SettlementCase{"TileWithDecimalsGiven", FileSays::TileInMetres, Says(std::nullopt, 1),
                        "xllcorner 5.999583333333334|yllcorner 44.999583333333334|"
                        "cellsize 0.0008333333333333334",
                        "12.0 -340.0 5.0", FactSource::SrtmTile, kOption, FactSource::SrtmTile,
-                       FactSource::SrtmTile},
+                       FactSource::SrtmTile, "", "-32768.0", "-32768.0"},
         // One axis moved: the other keeps the tile's.
         SettlementCase{"TileWithItsWestEdgeMoved", FileSays::TileInMetres,
                        Placed(std::nullopt, 7, std::nullopt),
                        "xllcorner 7.000000|yllcorner 44.999583333333334|"
                        "cellsize 0.0008333333333333334",
-                       "12 -340 5", kOption, FactSource::SrtmTile, FactSource::SrtmTile, kOption},
+                       "12 -340 5", kOption, FactSource::SrtmTile, FactSource::SrtmTile, kOption, "", "-32768", "-32768"},
+        // The user's no-data text wins over the tile's.
+        SettlementCase{"TileWithItsVoidsDeclaredOtherwise", FileSays::TileInMetres,
+                       [] {
+                         RunRequest r;
+                         r.NoDataText = "-9999";
+                         return r;
+                       }(),
+                       "xllcorner 5.999583333333334|yllcorner 44.999583333333334|"
+                       "cellsize 0.0008333333333333334",
+                       "12 -340 5", FactSource::SrtmTile, FactSource::SrtmTile,
+                       FactSource::SrtmTile, FactSource::SrtmTile, "", "-9999", "-9999"},
         // A world file's north edge over the frame's two lines.
         SettlementCase{"WorldFileNothingSaid", FileSays::WorldFile, Says(LengthUnit::Metre),
                        "xllcorner 100.000000|yllcorner 196.000000|cellsize 2.000000",
@@ -225,16 +253,18 @@ INSTANTIATE_TEST_SUITE_P(
                        "xllcorner 0.000000|yllcorner 1.000000|cellsize 2.000000",
                        "12.000000 -340.000000 5.000000", kOption, kDefault,
                        FactSource::WorldFile, kOption},
-        // Floats keep their decimals in their own unit.
+        // Floats keep their decimals in their own unit, and their voids the
+        // text no sample near them prints as.
         SettlementCase{"FloatsNothingSaid", FileSays::FloatsInMetres, Says(),
                        "xllcorner 10.000000|yllcorner 20.000000|cellsize 0.500000",
                        "12.500000 -340.000000 5.000000", FactSource::HeaderFile, kDefault,
-                       FactSource::HeaderFile, FactSource::HeaderFile},
+                       FactSource::HeaderFile, FactSource::HeaderFile, "", "-9999.9999",
+                       "-9999.999900"},
         SettlementCase{"FloatsInCentimetres", FileSays::FloatsInMetres,
                        Says(LengthUnit::Centimetre, 3),
                        "xllcorner 10.000000|yllcorner 20.000000|cellsize 0.500000",
                        "0.125 -3.400 0.050", kOption, kOption, FactSource::HeaderFile,
-                       FactSource::HeaderFile},
+                       FactSource::HeaderFile, "", "-9999.9999", "-9999.9999"},
         // Cells of 2 by 2.5 made square by the user's size: the north edge
         // moves, with a warning.
         SettlementCase{"OblongCellsSizedByTheUser", FileSays::OblongCells,

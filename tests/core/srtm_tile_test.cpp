@@ -31,6 +31,12 @@ TEST(SrtmTileNames, GiveTheSouthWestDegree) {
       {"N45E06.hgt", std::nullopt},
       {"X45E006.hgt", std::nullopt},
       {"N45E006x.hgt", std::nullopt},
+      {"N45E0061.hgt", std::nullopt},
+      // As browsers save a name twice, and as users copy a file.
+      {"N57E011 (1).hgt", std::pair{57, 11}},
+      {"N57E011-1.hgt", std::pair{57, 11}},
+      {"N57E011 copy.hgt", std::pair{57, 11}},
+      {"n57e011(2).HGT", std::pair{57, 11}},
       // Beyond the tiles' range, read as written: the size check refuses them.
       {"N90E000.hgt", std::pair{90, 0}},
       {"N45E180.hgt", std::pair{45, 180}},
@@ -145,6 +151,28 @@ TEST(SrtmTileDescriptions, AreEveryFactOfTheTileUnderTheUsersWord) {
   const RawDescription plain = DescribeRawFile(path, bare, FrameSizeFileAbsence::OnlyWhenMissing);
   EXPECT_TRUE(plain.Kind.empty());
   EXPECT_FALSE(plain.Frame || plain.Type || plain.Placement || plain.CoordinateSystem);
+}
+
+// A ".hgt" of a tile's size under a name that gives no degrees is a tile
+// without a place: its samples known, its place asked for; one of another
+// size is no tile at all.
+TEST(SrtmTileDescriptions, OfATileRenamedPastKnowingLeaveThePlaceOpen) {
+  TempDir dir;
+  const std::string path = dir.File("my tile.hgt");
+  WriteBytes(path, std::string(std::size_t{1201} * 1201 * 2, '\0'));
+  const RawDescription d = DescribeRawFile(path, {}, FrameSizeFileAbsence::OnlyWhenMissing);
+  EXPECT_EQ(d.Kind, "SRTM tile whose name gives no place");
+  ASSERT_TRUE(d.Frame && d.Type && d.NoData && d.Unit);
+  EXPECT_EQ(d.Frame->Value.Lines, 1201);
+  EXPECT_EQ(d.Type->Value, SampleType::Int16);
+  EXPECT_EQ(d.Order.Value, ByteOrder::Big);
+  EXPECT_EQ(d.NoData->Value, -32768);
+  EXPECT_FALSE(d.Placement || d.CoordinateSystem);
+
+  WriteBytes(path, std::string(100, '\0'));
+  const RawDescription other = DescribeRawFile(path, {}, FrameSizeFileAbsence::OnlyWhenMissing);
+  EXPECT_TRUE(other.Kind.empty());
+  EXPECT_FALSE(other.Frame || other.Type);
 }
 
 }  // namespace

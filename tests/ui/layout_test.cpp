@@ -163,7 +163,8 @@ TEST_F(UiTest, MenuAndToolBarOfTheMainWindow) {
   EXPECT_EQ(MainForm->OpenDialog->Filter(),
             "DEM_m4 [Name_m4]|*_m4.raw|DEM_m2 [Name_m2]|*_m2.raw|All DEMs in raw format|*.raw|"
             "SRTM tiles (*.hgt)|*.hgt|ESRI raster with header (*.bil *.bip *.bsq *.flt *.dem)|"
-            "*.bil;*.bip;*.bsq;*.flt;*.dem|ENVI raster (*.img *.dat *.bin *.raw)|*.img;*.dat;*.bin;*.raw");
+            "*.bil;*.bip;*.bsq;*.flt;*.dem|ENVI raster (*.img *.dat *.bin *.raw)|*.img;*.dat;*.bin;*.raw|"
+            "All files (*)|*");
   EXPECT_EQ(MainForm->OpenDialog->FilterIndex(), 1);
   EXPECT_EQ(MainForm->SaveDialog->Title(), "SAVE RESULT");
 }

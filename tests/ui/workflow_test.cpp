@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
@@ -355,7 +356,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // While a grid loads and while it is written, the window repaints and its
 // information line tells how far the work got; a request to close the window
-// meanwhile is refused, as the run is modal, and the grid is written whole.
+// meanwhile is refused and a key pressed goes nowhere, then or after, as the
+// run is modal, and the grid is written whole.
 TEST_F(Workflow, ALongLoadAndWriteRepaintTheWindowAndTellTheirProgress) {
   constexpr std::int32_t kLines = 1200, kColumns = 1000;  // more than one piece and block
   std::vector<std::int32_t> samples(static_cast<std::size_t>(kLines) * kColumns);
@@ -368,25 +370,32 @@ TEST_F(Workflow, ALongLoadAndWriteRepaintTheWindowAndTellTheirProgress) {
   struct PaintLog : QObject {
     std::vector<std::string> texts;
     bool closeAsked = false;
+    int keysSeen = 0;
     bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::KeyPress) ++keysSeen;
       if (event->type() == QEvent::Paint) {
         texts.push_back(MainForm->StatusBar1->SimpleText());
         if (!closeAsked && texts.back().starts_with("writing")) {
           closeAsked = true;
           QCoreApplication::postEvent(MainForm, new QCloseEvent);
+          QCoreApplication::postEvent(
+              MainForm, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
         }
       }
       return false;
     }
   } log;
   MainForm->StatusBar1->installEventFilter(&log);
+  MainForm->installEventFilter(&log);
   gui::ModalChain chain;
   chain.When("OpenDialog", Choose(Path("big_m4.raw"), 1))
       .When("DynamicScaleForm", Unit("RadioButton1"))
       .When("CoordUTMForm", Georeference())
       .When("SaveDialog", Choose(Path("result")));
   Run(chain);
+  QCoreApplication::processEvents();
   MainForm->StatusBar1->removeEventFilter(&log);
+  MainForm->removeEventFilter(&log);
 
   const auto seen = [&](const std::string& prefix) {
     return std::any_of(log.texts.begin(), log.texts.end(), [&](const std::string& text) {
@@ -398,6 +407,7 @@ TEST_F(Workflow, ALongLoadAndWriteRepaintTheWindowAndTellTheirProgress) {
   EXPECT_TRUE(seen("reading big_m4.raw: ")) << "the load's progress was painted";
   EXPECT_TRUE(seen("writing result.asc: ")) << "the write's progress was painted";
   EXPECT_TRUE(log.closeAsked);
+  EXPECT_EQ(log.keysSeen, 0) << "a key pressed during the run was delivered";
   EXPECT_TRUE(MainForm->isVisible()) << "closing waits for the run's end";
   const std::string written = ReadBytes(Path("result.asc"));
   EXPECT_TRUE(written.ends_with("2999.000000\t\r\n")) << "the grid is written whole";

@@ -1,0 +1,247 @@
+#include "file_signature.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+#include "errors.h"
+#include "header_text.h"
+#include "neighbour_files.h"
+#include "number_text.h"
+#include "utf8_path.h"
+
+namespace tarnelo {
+
+namespace {
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+// Text throughout: printable ASCII, blanks and line ends, and the bytes of
+// UTF-8 beyond ASCII; never a NUL nor another control byte, which raw
+// samples hold but text does not.
+bool IsText(std::string_view bytes) {
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f') return false;
+    if (b == 0x7f) return false;
+  }
+  return !bytes.empty();
+}
+
+// The text's lines, trimmed, blank ones left out; the last, cut short by the
+// end of the bytes looked at, too unless the file ends there.
+std::vector<std::string_view> Lines(std::string_view text, bool whole) {
+  std::vector<std::string_view> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", at);
+    if (end == std::string_view::npos) {
+      if (!whole) break;
+      end = text.size();
+    }
+    const std::string_view line = Trimmed(text.substr(at, end - at));
+    if (!line.empty()) lines.push_back(line);
+    at = end + 1;
+  }
+  return lines;
+}
+
+std::string FirstWord(std::string_view line) {
+  std::size_t end = 0;
+  while (end < line.size() && !IsBlank(line[end]) && line[end] != '=') ++end;
+  return LowerCase(line.substr(0, end));
+}
+
+bool IsNumber(std::string_view word) { return ParseWholeReal(word).has_value(); }
+
+// The line's words after its first: "ncols 4" has one, a number.
+bool KeyWithNumber(std::string_view line) {
+  std::size_t start = 0;
+  while (start < line.size() && !IsBlank(line[start])) ++start;
+  return IsNumber(Trimmed(line.substr(start)));
+}
+
+constexpr std::string_view kGridKeys[] = {"ncols",     "nrows",     "xllcorner",   "yllcorner",
+                                          "xllcenter", "yllcenter", "cellsize",    "nodata_value",
+                                          "dx",        "dy"};
+constexpr std::string_view kEsriHeaderKeys[] = {
+    "nrows",     "ncols",        "nbands",   "nbits",         "pixeltype", "byteorder",
+    "layout",    "interleaving", "skipbytes", "ulxmap",       "ulymap",    "xdim",
+    "ydim",      "bandrowbytes", "totalrowbytes", "bandgapbytes", "nodata", "xllcorner",
+    "yllcorner", "xllcenter",    "yllcenter", "cellsize",     "nodata_value"};
+
+template <std::size_t N>
+bool OneOf(const std::string& word, const std::string_view (&words)[N]) {
+  for (const std::string_view w : words) {
+    if (word == w) return true;
+  }
+  return false;
+}
+
+// An ESRI ASCII grid: its header keys, each with a number, ncols and nrows
+// among them, then lines of numbers. An ESRI header: keys of its own, with
+// no cells after them.
+std::optional<ForeignKind> KeyedText(const std::vector<std::string_view>& lines) {
+  std::size_t keys = 0;
+  bool columns = false;
+  bool rows = false;
+  bool headerOnly = false;
+  while (keys < lines.size()) {
+    const std::string key = FirstWord(lines[keys]);
+    if (!OneOf(key, kEsriHeaderKeys) && !OneOf(key, kGridKeys)) break;
+    columns = columns || key == "ncols";
+    rows = rows || key == "nrows";
+    headerOnly = headerOnly || !OneOf(key, kGridKeys);
+    ++keys;
+  }
+  if (!columns || !rows) return std::nullopt;
+  const bool cellsFollow = keys < lines.size() && IsNumber(FirstWord(lines[keys]));
+  if (cellsFollow && !headerOnly) {
+    for (std::size_t i = 0; i < keys; ++i) {
+      if (!KeyWithNumber(lines[i])) return std::nullopt;
+    }
+    return ForeignKind::AsciiGrid;
+  }
+  if (keys == lines.size()) return ForeignKind::EsriHeader;
+  return std::nullopt;
+}
+
+// A ".prj": well-known text, or the old keyword form.
+bool IsProjectionText(std::string_view text) {
+  const std::string start = LowerCase(Trimmed(text).substr(0, 16));
+  for (const std::string_view opening :
+       {"projcs[", "geogcs[", "geoccs[", "compd_cs[", "vert_cs[", "local_cs[", "projcrs[",
+        "geogcrs[", "geodcrs[", "compoundcrs[", "projection "}) {
+    if (StartsWith(start, opening)) return true;
+  }
+  return false;
+}
+
+const char* KindName(ForeignKind kind) {
+  switch (kind) {
+    case ForeignKind::Zip: return "a zip archive";
+    case ForeignKind::Gzip: return "a gzip-compressed file";
+    case ForeignKind::Tar: return "a tar archive";
+    case ForeignKind::Tiff: return "a TIFF image (a GeoTIFF, if it holds a DEM)";
+    case ForeignKind::Png: return "a PNG image";
+    case ForeignKind::Jpeg: return "a JPEG image";
+    case ForeignKind::AsciiGrid: return "an ESRI ASCII grid already";
+    case ForeignKind::EsriHeader: return "an ESRI header file";
+    case ForeignKind::EnviHeader: return "an ENVI header file";
+    case ForeignKind::ProjectionFile: return "a coordinate system file (.prj)";
+    case ForeignKind::WorldFile: return "a world file";
+  }
+  return "";
+}
+
+// The raster a header or other side file lies beside: NAME.EXT for
+// "NAME.EXT.hdr", else NAME with a raster's ending; empty when none is there.
+std::string RasterBeside(const std::string& path) {
+  std::error_code error;
+  const auto exists = [&](const std::string& name) {
+    return name != path && std::filesystem::is_regular_file(PathFromUtf8(name), error);
+  };
+  const std::string stem = ChangeFileExt(path, "");
+  const std::size_t slash = stem.find_last_of("/\\");
+  if (stem.find('.', slash == std::string::npos ? 0 : slash + 1) != std::string::npos &&
+      exists(FindSideFile(stem))) {
+    return FindSideFile(stem);
+  }
+  for (const char* ending : {".bil", ".bip", ".bsq", ".flt", ".img", ".dat", ".bin", ".raw",
+                             ".dem", ".hgt", ""}) {
+    const std::string found = FindSideFile(stem + ending);
+    if (exists(found)) return found;
+  }
+  return std::string();
+}
+
+}  // namespace
+
+std::optional<ForeignKind> ForeignKindOf(std::string_view start, bool whole) {
+  if (StartsWith(start, "PK\x03\x04") || StartsWith(start, "PK\x05\x06") ||
+      StartsWith(start, "PK\x07\x08")) {
+    return ForeignKind::Zip;
+  }
+  // The deflate method and no reserved flag.
+  if (start.size() >= 4 && StartsWith(start, "\x1f\x8b\x08") &&
+      (static_cast<unsigned char>(start[3]) & 0xe0) == 0) {
+    return ForeignKind::Gzip;
+  }
+  if (start.size() >= 262 && StartsWith(start.substr(257), "ustar")) return ForeignKind::Tar;
+  if (StartsWith(start, std::string_view("II*\0", 4)) ||
+      StartsWith(start, std::string_view("MM\0*", 4)) ||
+      StartsWith(start, std::string_view("II+\0", 4)) ||
+      StartsWith(start, std::string_view("MM\0+", 4))) {
+    return ForeignKind::Tiff;
+  }
+  if (StartsWith(start, "\x89PNG\r\n\x1a\n")) return ForeignKind::Png;
+  // JFIF, Exif and the bare forms JPEG's writers use.
+  if (start.size() >= 4 && StartsWith(start, "\xff\xd8\xff")) {
+    const auto marker = static_cast<unsigned char>(start[3]);
+    if (marker == 0xe0 || marker == 0xe1 || marker == 0xdb || marker == 0xee) {
+      return ForeignKind::Jpeg;
+    }
+  }
+  const std::string_view text = WithoutByteOrderMark(start);
+  if (!IsText(text)) return std::nullopt;
+  const std::vector<std::string_view> lines = Lines(text, whole);
+  if (lines.empty()) return std::nullopt;
+  if (LowerCase(lines[0]) == "envi") return ForeignKind::EnviHeader;
+  if (IsProjectionText(text)) return ForeignKind::ProjectionFile;
+  if (whole && lines.size() == 6) {
+    bool numbers = true;
+    for (const std::string_view line : lines) numbers = numbers && IsNumber(line);
+    if (numbers) return ForeignKind::WorldFile;
+  }
+  return KeyedText(lines);
+}
+
+std::optional<std::string> ForeignFileProblem(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path name = PathFromUtf8(path);
+  if (!std::filesystem::is_regular_file(name, error)) return std::nullopt;
+  std::ifstream file(name, std::ios::binary);
+  if (!file) return std::nullopt;
+  std::string start(kSignatureBytes, '\0');
+  file.read(start.data(), static_cast<std::streamsize>(start.size()));
+  if (file.bad()) return std::nullopt;
+  start.resize(static_cast<std::size_t>(file.gcount()));
+  const bool whole = start.size() < kSignatureBytes || file.peek() == std::char_traits<char>::eof();
+  const auto kind = ForeignKindOf(start, whole);
+  if (!kind) return std::nullopt;
+  const std::string what = DescribeFile(path) + " is " + KindName(*kind) + ", not raw samples";
+  switch (*kind) {
+    case ForeignKind::Zip:
+    case ForeignKind::Tar:
+      return what + ": unpack it and give the DEM inside";
+    case ForeignKind::Gzip:
+      return what + ": unpack it (gunzip) and give the file inside";
+    case ForeignKind::Tiff:
+    case ForeignKind::Png:
+    case ForeignKind::Jpeg:
+      return what + ": GIS software converts an image of heights (gdal_translate -of AAIGrid)";
+    case ForeignKind::AsciiGrid:
+      return what + ": GIS software reads it as it is";
+    case ForeignKind::EsriHeader:
+    case ForeignKind::EnviHeader:
+    case ForeignKind::ProjectionFile:
+    case ForeignKind::WorldFile: {
+      const std::string raster = RasterBeside(path);
+      const bool world = *kind == ForeignKind::WorldFile;
+      const bool projection = *kind == ForeignKind::ProjectionFile;
+      if (raster.empty()) {
+        return what + ": give the raster it " +
+               (world ? "places" : projection ? "lies beside" : "describes") + " (named like it)";
+      }
+      return DescribeFile(path) + " is the " +
+             (world ? "world file" : projection ? "coordinate system file" : "header file") +
+             " of " + DescribeFile(raster) + ": give " + DescribeFile(raster);
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace tarnelo
