@@ -212,7 +212,9 @@ void RefuseOutputsOverInputs(std::vector<Job>& jobs, const Options& o) {
   const std::string gridOption = o.outputDir ? "--output-dir" : o.output ? "--output" : "";
   for (Job& job : jobs) {
     const ConversionParameters& p = job.parameters;
-    if (p.OutputPath.empty()) continue;
+    // An input that fails at its turn writes nothing: its own fault is the
+    // one to name.
+    if (p.OutputPath.empty() || job.rawError) continue;
     const std::string projectionPath = ProjectionFileName(p.OutputPath);
     std::vector<std::pair<std::string, std::string>> written = {{p.OutputPath, gridOption}};
     if (job.projection) written.emplace_back(projectionPath, o.srs ? "--srs" : gridOption);

@@ -1275,6 +1275,77 @@ TEST_F(CommandLine, AnUnsettledInputOfABatchFailsAlone) {
   EXPECT_NE(err.str().find("1 converted, 1 failed"), std::string::npos) << err.str();
 }
 
+// A file whose first bytes show it to hold no raw samples is named with
+// what to give, by a conversion and by --info alike, which proposes no
+// frame for it; nothing is written beside it.
+TEST_F(CommandLine, AFileThatHoldsNoRawSamplesIsNamed) {
+  std::string tar(1024, '\0');
+  tar.replace(257, 5, "ustar");
+  const struct {
+    const char* file;
+    std::string bytes;
+    const char* message;  // after the quoted path
+  } cases[] = {
+      {"N57E011.SRTMGL1.hgt.zip", "PK\x03\x04\x14\x00rest",
+       " is a zip archive, not raw samples: unpack it and give the DEM inside"},
+      {"N45E006.hgt.gz", "\x1f\x8b\x08\x08rest", " is a gzip-compressed file, not raw samples"},
+      {"tile.tar", tar, " is a tar archive, not raw samples"},
+      {"dem.tif", std::string("II*\0\x08\0\0\0", 8), " is a TIFF image (a GeoTIFF, if it holds a DEM)"},
+      {"relief.png", "\x89PNG\r\n\x1a\nrest", " is a PNG image, not raw samples"},
+      {"grid.asc", "ncols 2\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\n1 2\n",
+       " is an ESRI ASCII grid already, not raw samples: GIS software reads it as it is"},
+      {"lone.prj", "PROJCS[\"WGS_1984_UTM_Zone_32N\"]", " is a coordinate system file (.prj)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteBytes(Path(c.file), c.bytes);
+    const std::string before = dir.Listing();
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"@" + std::string(c.file)},
+          std::vector<std::string>{"--info", "@" + std::string(c.file)},
+          std::vector<std::string>{"-u", "m", "--cellsize", "1", "-t", "u16", "--lines", "2",
+                                   "--columns", "2", "@" + std::string(c.file)}}) {
+      EXPECT_EQ(Run(arguments), kExitFailure);
+      EXPECT_NE(err.str().find("\"" + Path(c.file) + "\"" + c.message), std::string::npos)
+          << err.str();
+      EXPECT_EQ(out.str().find("likely frame sizes"), std::string::npos) << out.str();
+    }
+    EXPECT_EQ(dir.Listing(), before);
+  }
+  // A header given for its raster names the raster.
+  WriteBytes(Path("dem.bil"), std::string(8, '\0'));
+  WriteBytes(Path("dem.hdr"), "NROWS 2\nNCOLS 2\nNBITS 16\nULXMAP 10\nULYMAP 50\n");
+  EXPECT_EQ(Run({"@dem.hdr"}), kExitFailure);
+  EXPECT_NE(err.str().find("\"" + Path("dem.hdr") + "\" is the header file of \"" + Path("dem.bil") +
+                           "\": give \"" + Path("dem.bil") + "\""),
+            std::string::npos)
+      << err.str();
+}
+
+// Tiles saved twice by a browser, or copied, are tiles all the same; a
+// .hgt of a tile's size under another name is a tile whose place is asked.
+TEST_F(CommandLine, ATileNameAsSavedIsATile) {
+  std::string tile(2884802, '\0');
+  tile[2] = '\x01';
+  tile[3] = '\x02';
+  WriteBytes(Path("N57E011 (1).hgt"), tile);
+  ASSERT_EQ(Run({"@N57E011 (1).hgt"}), kExitSuccess) << err.str();
+  EXPECT_TRUE(ReadBytes(Path("N57E011 (1).asc"))
+                  .starts_with("ncols 1201\r\nnrows 1201\r\nxllcorner 10.999583333333334\r\n"
+                               "yllcorner 56.999583333333334\r\n"))
+      << ReadBytes(Path("N57E011 (1).asc")).substr(0, 120);
+  EXPECT_TRUE(Exists(Path("N57E011 (1).prj")));
+
+  WriteBytes(Path("my tile.hgt"), tile);
+  EXPECT_EQ(Run({"@my tile.hgt"}), kExitUsage);
+  EXPECT_NE(err.str().find("--cellsize is required"), std::string::npos) << err.str();
+  ASSERT_EQ(Run({"--cellsize", "1", "--xll", "0", "--yll", "0", "@my tile.hgt"}), kExitSuccess)
+      << err.str();
+  EXPECT_NE(ReadBytes(Path("my tile.asc")).find("nodata_value -32768\r\n0\t258\t"),
+            std::string::npos);
+  EXPECT_FALSE(Exists(Path("my tile.prj")));
+}
+
 // A side file that cannot be read fails its input alone, named; the
 // others convert.
 TEST_F(CommandLine, ASideFileThatCannotBeReadFailsItsInputAlone) {

@@ -185,6 +185,18 @@ TEST_F(UiTest, ARefusedDescribedFileIsShownInTheErrorBox) {
 #endif
        },
        "cannot read header file \""},
+      // A download not unpacked, a header given for its raster: named, and
+      // no frame asked for nor written beside them.
+      {"N57E011.SRTMGL1.hgt.zip",
+       [](const auto& d) { WriteBytes(d.File("N57E011.SRTMGL1.hgt.zip"), "PK\x03\x04 the rest"); },
+       "N57E011.SRTMGL1.hgt.zip\" is a zip archive, not raw samples: unpack it and give the DEM "
+       "inside"},
+      {"site.hdr",
+       [](const auto& d) {
+         WriteBytes(d.File("site.bil"), std::string(12, '\0'));
+         WriteBytes(d.File("site.hdr"), "NROWS 2\nNCOLS 3\nNBITS 16\n");
+       },
+       "site.hdr\" is the header file of \""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
@@ -198,6 +210,7 @@ TEST_F(UiTest, ARefusedDescribedFileIsShownInTheErrorBox) {
     ASSERT_TRUE(chain.Run([] { gui::Click(MainForm, "OpenSpeedButton"); }));
     EXPECT_NE(shown.find(c.message), std::string::npos) << shown;
     EXPECT_EQ(dir.Listing().find(".asc"), std::string::npos);
+    EXPECT_EQ(dir.Listing().find(".txt"), std::string::npos);
     EXPECT_FALSE(MainForm->Grid);
   }
 }
@@ -209,6 +222,13 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const auto& d) { WriteBytes(d.File("N45E006.hgt"), Int16sBigEndian(Terrain(1201 * 1201))); },
                      true, nullptr, "m", "-400 4599",
                      "N45E006.hgt: 1201 lines x 1201 columns, 16-bit signed samples, big-endian, SRTM tile, "
+                     "from -400 to 4599 m, 145 voids; lower-left corner 5.999583333333334, "
+                     "44.999583333333334, cell size 0.0008333333333333334 from the SRTM tile name and size"},
+        // As a browser saves a tile twice: a tile all the same.
+        DescribedRun{"SrtmTileSavedTwice", "N45E006 (1).hgt", 3,
+                     [](const auto& d) { WriteBytes(d.File("N45E006 (1).hgt"), Int16sBigEndian(Terrain(1201 * 1201))); },
+                     true, nullptr, "m", "-400 4599",
+                     "N45E006 (1).hgt: 1201 lines x 1201 columns, 16-bit signed samples, big-endian, SRTM tile, "
                      "from -400 to 4599 m, 145 voids; lower-left corner 5.999583333333334, "
                      "44.999583333333334, cell size 0.0008333333333333334 from the SRTM tile name and size"},
         // Chosen under the generic filter: the header, not the filter, tells the type.
