@@ -1322,6 +1322,27 @@ TEST_F(CommandLine, AFileThatHoldsNoRawSamplesIsNamed) {
       << err.str();
 }
 
+// --info tells the unit the conversion takes, the option's over the file's,
+// and says alike in text and JSON where it came from.
+TEST_F(CommandLine, InfoTellsTheUnitTheConversionTakes) {
+  WriteBytes(Path("N45E006.hgt"), std::string(2884802, '\0'));
+  ASSERT_EQ(Run({"--info", "-u", "cm", "@N45E006.hgt"}), kExitSuccess) << err.str();
+  EXPECT_NE(out.str().find("unit: cm (from option)\n"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("convert with: tarnelo-convert -u cm "), std::string::npos) << out.str();
+  ASSERT_EQ(Run({"--info", "--json", "-u", "cm", "@N45E006.hgt"}), kExitSuccess) << err.str();
+  EXPECT_NE(out.str().find("\"unit\":\"cm\""), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("\"unit\":\"option\""), std::string::npos) << out.str();
+
+  WriteBytes(Path("dem.bil"), std::string(8, '\0'));
+  WriteBytes(Path("dem.hdr"), "NROWS 2\nNCOLS 2\nNBITS 16\nULXMAP 10\nULYMAP 50\n");
+  ASSERT_EQ(Run({"--info", "@dem.bil"}), kExitSuccess) << err.str();
+  EXPECT_NE(out.str().find("unit: m (none given: the values as stored)\n"), std::string::npos)
+      << out.str();
+  ASSERT_EQ(Run({"--info", "--json", "@dem.bil"}), kExitSuccess) << err.str();
+  EXPECT_NE(out.str().find("\"unit\":\"none given: the values as stored\""), std::string::npos)
+      << out.str();
+}
+
 // Tiles saved twice by a browser, or copied, are tiles all the same; a
 // .hgt of a tile's size under another name is a tile whose place is asked.
 TEST_F(CommandLine, ATileNameAsSavedIsATile) {
