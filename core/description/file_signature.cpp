@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <system_error>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "header_text.h"
 #include "neighbour_files.h"
 #include "number_text.h"
+#include "raw_file_names.h"
 #include "utf8_path.h"
 
 namespace tarnelo {
@@ -137,6 +139,26 @@ const char* KindName(ForeignKind kind) {
   return "";
 }
 
+// Whether the name's ending says the same as the first bytes ("dem.tif", a
+// TIFF), which no raster of raw samples has.
+bool NamedAsItIs(const std::string& path, ForeignKind kind) {
+  const auto ends = [&path](std::initializer_list<const char*> endings) {
+    for (const char* ending : endings) {
+      if (EndsWithAnyCase(path, ending)) return true;
+    }
+    return false;
+  };
+  switch (kind) {
+    case ForeignKind::Zip: return ends({".zip"});
+    case ForeignKind::Gzip: return ends({".gz", ".tgz"});
+    case ForeignKind::Tar: return ends({".tar"});
+    case ForeignKind::Tiff: return ends({".tif", ".tiff"});
+    case ForeignKind::Png: return ends({".png"});
+    case ForeignKind::Jpeg: return ends({".jpg", ".jpeg"});
+    default: return false;
+  }
+}
+
 // The raster a header or other side file lies beside: NAME.EXT for
 // "NAME.EXT.hdr", else NAME with a raster's ending; empty when none is there.
 std::string RasterBeside(const std::string& path) {
@@ -199,7 +221,7 @@ std::optional<ForeignKind> ForeignKindOf(std::string_view start, bool whole) {
   return KeyedText(lines);
 }
 
-std::optional<std::string> ForeignFileProblem(const std::string& path) {
+std::optional<std::string> ForeignFileProblem(const std::string& path, bool described) {
   std::error_code error;
   const std::filesystem::path name = PathFromUtf8(path);
   if (!std::filesystem::is_regular_file(name, error)) return std::nullopt;
@@ -212,6 +234,10 @@ std::optional<std::string> ForeignFileProblem(const std::string& path) {
   const bool whole = start.size() < kSignatureBytes || file.peek() == std::char_traits<char>::eof();
   const auto kind = ForeignKindOf(start, whole);
   if (!kind) return std::nullopt;
+  const bool text = *kind == ForeignKind::AsciiGrid || *kind == ForeignKind::EsriHeader ||
+                    *kind == ForeignKind::EnviHeader || *kind == ForeignKind::ProjectionFile ||
+                    *kind == ForeignKind::WorldFile;
+  if (described && !text && !NamedAsItIs(path, *kind)) return std::nullopt;
   const std::string what = DescribeFile(path) + " is " + KindName(*kind) + ", not raw samples";
   switch (*kind) {
     case ForeignKind::Zip:

@@ -34,7 +34,10 @@ inline constexpr std::size_t kSignatureBytes = 4096;
 // Why the regular file `path` cannot be read as raw samples: what it is and
 // what to give instead ("dem.hdr" is the header of "dem.bil": give
 // "dem.bil"), naming it; nothing when it may hold raw samples or cannot be
-// read (its reader names why).
-std::optional<std::string> ForeignFileProblem(const std::string& path);
+// read (its reader names why). A file a header describes as raw samples is
+// taken for something else only when it is text throughout (a ".prj" beside
+// the header) or its name's ending says the same ("dem.tif"): binary
+// samples may begin with any bytes.
+std::optional<std::string> ForeignFileProblem(const std::string& path, bool described = false);
 
 }  // namespace tarnelo

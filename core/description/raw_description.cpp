@@ -45,10 +45,11 @@ RawDescription DescribeRawFile(const std::string& path, const RawFileRequest& gi
     if (d.Kind.empty()) DescribeEnviHeader(d, given, header);
     if (d.Kind.empty()) DescribeEsriHeader(d, given, header);
     DescribeWorldFile(d, given);
-    // Nothing says it holds samples: a file whose first bytes show it to be
-    // something else (an archive, an image, a side file) is not read as them.
-    if (!d.FrameDescribed) {
-      if (const auto problem = ForeignFileProblem(path)) throw ConversionError(*problem);
+    // A file whose first bytes show it to be something else (an archive,
+    // an image, a side file) is not read as samples, unless a header or its
+    // name says it holds them and it is no text.
+    if (const auto problem = ForeignFileProblem(path, d.FrameDescribed)) {
+      throw ConversionError(*problem);
     }
   }
   CompleteDescription(d, given, absence);

@@ -138,9 +138,24 @@ TEST(ForeignFiles, AreRefusedNamingWhatToGive) {
     }
     EXPECT_EQ(dir.Listing(), before);
   }
-  // A raster its header describes is read, whatever its first bytes.
+  // A raster its header describes is read, whatever its first bytes; but
+  // the .prj beside it, given for it, is named as what it is.
   WriteBytes(dir.File("dem.bil"), "PK\x03\x04" + std::string(20, '\0'));
   EXPECT_NO_THROW(DescribeRawFile(dir.File("dem.bil"), {}, FrameSizeFileAbsence::OnlyWhenMissing));
+  // So is an image named as one, which the header beside names by chance.
+  WriteBytes(dir.File("dem.tif"), std::string("II*\0\x08\0\0\0", 8) + std::string(16, '\0'));
+  EXPECT_THROW(DescribeRawFile(dir.File("dem.tif"), {}, FrameSizeFileAbsence::OnlyWhenMissing),
+               ConversionError);
+  WriteBytes(dir.File("dem.prj"), "PROJCS[\"WGS_1984_UTM_Zone_32N\"]");
+  try {
+    DescribeRawFile(dir.File("dem.prj"), {}, FrameSizeFileAbsence::OnlyWhenMissing);
+    ADD_FAILURE() << "a .prj described as raw samples by the header beside it";
+  } catch (const ConversionError& error) {
+    EXPECT_EQ(std::string(error.what()), "\"" + dir.File("dem.prj") +
+                                             "\" is the coordinate system file of \"" +
+                                             dir.File("dem.bil") + "\": give \"" +
+                                             dir.File("dem.bil") + "\"");
+  }
 }
 
 }  // namespace
