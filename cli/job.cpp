@@ -257,15 +257,18 @@ std::string Job::FrameSource() const {
   return "frame-size file " + DescribeFile(raw.FrameSizePath);
 }
 
-UsageError TypeRequired(const std::string& input) {
-  if (input == "-") return UsageError("--type is required for - (standard input)");
+std::string NameTellsNoType(const std::string& input) {
   std::string endings;
   for (std::size_t i = kRawNameRules.size(); i-- > 0;) {
     endings += std::string(i + 1 == kRawNameRules.size() ? "" : " nor in ") + "\"" +
                std::string(kRawNameRules[i].Ending) + "\"";
   }
-  return UsageError("--type is required: the name " + Quoted(input) + " ends neither in " +
-                    endings);
+  return "the name " + Quoted(input) + " ends neither in " + endings;
+}
+
+UsageError TypeRequired(const std::string& input) {
+  if (input == "-") return UsageError("--type is required for - (standard input)");
+  return UsageError("--type is required: " + NameTellsNoType(input));
 }
 
 std::vector<Job> SettleJobs(const Options& o) {

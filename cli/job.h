@@ -63,6 +63,9 @@ bool SettleRawFacts(Job& job, bool info);
 // more than ..."), once its facts are settled; nothing for a stream.
 std::optional<std::string> SurplusNote(const Job& job);
 
+// Why the name tells no sample type: "the name "dem.raw" ends neither in
+// "_m2.raw" nor in "_m4.raw"".
+std::string NameTellsNoType(const std::string& input);
 UsageError TypeRequired(const std::string& input);
 
 }  // namespace tarnelo::cli

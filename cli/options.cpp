@@ -289,7 +289,8 @@ void DeclareOptions(CLI::App& app, Options& o) {
       ->type_name("CRS");
   app.add_flag("--info", o.info,
                "describe INPUT (frame size, type, sizes, no-data count, value range; likely "
-               "frame sizes when none is known) and write nothing")
+               "frame sizes when none is known, likely types when only the frame is; each with "
+               "the command that converts it) and write nothing")
       ->disable_flag_override();
   app.add_flag("--json", o.json, "with --info: one JSON object per INPUT, one a line")
       ->disable_flag_override();

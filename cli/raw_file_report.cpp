@@ -5,7 +5,6 @@
 #include <cstring>
 #include <cmath>
 #include <string>
-#include <string_view>
 
 #include "ascii_grid_text.h"
 #include "errors.h"
@@ -101,37 +100,116 @@ std::string ShellWord(const std::string& word) {
   return quoted + "'";
 }
 
-// The command that converts the file: the options that described it, and
-// those still needed, in capitals where only the user knows the value.
-std::string ConvertingCommand(const Job& job) {
+// The usual void marker found among the samples, where neither the user nor
+// the file declares a no-data sample.
+std::optional<double> UndeclaredVoids(const Job& job, std::optional<double> found) {
+  return job.raw.NoData ? std::nullopt : found;
+}
+
+// The no-data sample a command declares: the one given, else the usual void
+// marker found where none is declared.
+std::optional<double> DeclaredNoData(const Job& job, std::optional<double> found) {
+  return job.request.Raw.NoData ? job.request.Raw.NoData : UndeclaredVoids(job, found);
+}
+
+// " --xll X --yll Y": the corner options given, and placeholders for those a
+// grid that nothing places needs (the conversion would put it at 0, 0).
+std::string CornerArguments(const Job& job) {
+  const RunRequest& r = job.request;
+  if (r.Extent) {
+    return " --recentre " + FormatHeaderNumber(r.Extent->XMin) + "," +
+           FormatHeaderNumber(r.Extent->XMax) + "," + FormatHeaderNumber(r.Extent->YMin) + "," +
+           FormatHeaderNumber(r.Extent->YMax);
+  }
+  const bool placed = job.raw.Placement.has_value();
+  const auto axis = [placed](const std::optional<double>& corner,
+                             const std::optional<double>& centre, const char* name,
+                             const char* placeholder) {
+    if (corner) return std::string(" --") + name + " " + FormatHeaderNumber(*corner);
+    if (centre) return std::string(" --") + name + "center " + FormatHeaderNumber(*centre);
+    return placed ? std::string() : std::string(" --") + name + " " + placeholder;
+  };
+  return axis(r.XllCorner, r.XllCenter, "xll", "X") + axis(r.YllCorner, r.YllCenter, "yll", "Y");
+}
+
+// The command that converts the file: the options that described it, those
+// a suggestion adds (its frame where none is known, type, byte order and the
+// void marker found), and those still needed, in capitals where only the
+// user knows the value.
+std::string ConvertingCommand(const Job& job, const FrameSuggestion* suggestion,
+                              std::optional<double> voidMarker) {
   const RawFileRequest& given = job.request.Raw;
   const ConversionParameters& p = job.parameters;
   const RawDescription& raw = job.raw;
+  const SampleType type = suggestion ? suggestion->Type : p.Format.Type;
   std::string command = "tarnelo-convert";
   if (job.request.Unit) command += std::string(" -u ") + UnitName(*job.request.Unit);
   else if (!raw.Unit) command += " -u UNIT";
   if (given.CellSize) command += " --cellsize " + FormatHeaderNumber(*given.CellSize);
   else if (!raw.Placement) command += " --cellsize SIZE";
-  if (given.Frame) {
-    command += " --lines " + std::to_string(given.Frame->Lines) + " --columns " +
-               std::to_string(given.Frame->Columns);
+  command += CornerArguments(job);
+  const std::optional<FrameSize> frame =
+      given.Frame ? given.Frame
+      : suggestion && !raw.Frame ? std::optional<FrameSize>(suggestion->Frame)
+                                 : std::nullopt;
+  if (frame) {
+    command += " --lines " + std::to_string(frame->Lines) + " --columns " +
+               std::to_string(frame->Columns);
   }
-  if (given.Type) command += std::string(" --type ") + SampleTypeName(*given.Type);
-  if (given.Order) command += std::string(" --byte-order ") + ByteOrderName(*given.Order);
+  if (given.Type || suggestion) command += std::string(" --type ") + SampleTypeName(type);
+  if (given.Order) {
+    command += std::string(" --byte-order ") + ByteOrderName(*given.Order);
+  } else if (suggestion && BytesPerSample(type) > 1) {
+    command += std::string(" --byte-order ") + ByteOrderName(suggestion->Order);
+  }
   if (given.Skip) command += " --skip " + std::to_string(*given.Skip);
-  if (given.NoData) command += " --nodata " + SampleText(*given.NoData, p.Format.Type);
+  if (const auto noData = DeclaredNoData(job, voidMarker)) {
+    command += " --nodata " + SampleText(*noData, type);
+  }
   if (raw.Bands.Value.Count > 1) command += " --band " + std::to_string(raw.Bands.Value.Index + 1);
   return command + " " + ShellWord(p.InputPath == "/dev/stdin" ? "-" : p.InputPath);
 }
 
 // Every option a suggestion needs: "--type i16 --byte-order big --lines 1201
-// --columns 1201", with the header bytes given.
-std::string SuggestedOptions(const FrameSuggestion& s, std::uint64_t skip) {
+// --columns 1201 --nodata -32768", with the header bytes given; without the
+// frame when it is known.
+std::string SuggestedOptions(const Job& job, const FrameSuggestion& s) {
+  const std::uint64_t skip = job.parameters.Format.Skip;
   std::string options = std::string("--type ") + SampleTypeName(s.Type);
   if (BytesPerSample(s.Type) > 1) options += std::string(" --byte-order ") + ByteOrderName(s.Order);
   if (skip > 0) options += " --skip " + std::to_string(skip);
-  return options + " --lines " + std::to_string(s.Frame.Lines) + " --columns " +
-         std::to_string(s.Frame.Columns);
+  if (!job.raw.Frame) {
+    options += " --lines " + std::to_string(s.Frame.Lines) + " --columns " +
+               std::to_string(s.Frame.Columns);
+  }
+  if (const auto noData = DeclaredNoData(job, s.NoData)) {
+    options += " --nodata " + SampleText(*noData, s.Type);
+  }
+  return options;
+}
+
+// "0.012": a score as the text shows it.
+std::string ScoreText(double score) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, score, std::chars_format::fixed, 3);
+  return std::string(text, result.ptr);
+}
+
+// The suggestions as text, each with the command that converts the file so.
+void TellSuggestions(const RawFileReport& report, std::ostream& out) {
+  const Job& job = *report.job;
+  for (const FrameSuggestion& s : report.suggestions) {
+    out << "  ";
+    if (!report.frameKnown) {
+      out << CountText(static_cast<std::uint64_t>(s.Frame.Lines), "line") << " x "
+          << CountText(static_cast<std::uint64_t>(s.Frame.Columns), "column") << " of ";
+    }
+    out << SampleTypeName(s.Type)
+        << (BytesPerSample(s.Type) > 1 ? std::string(" ") + ByteOrderName(s.Order) + "-endian"
+                                       : std::string())
+        << ", score " << ScoreText(s.Score) << ": " << ConvertingCommand(job, &s, s.NoData)
+        << "\n";
+  }
 }
 
 // What a file that describes itself tells besides its samples' layout.
@@ -144,21 +222,40 @@ RawFileReport GatherReport(Job& job) {
   report.job = &job;
   const ConversionParameters& p = job.parameters;
   report.frameKnown = SettleRawFacts(job, true);
-  if (!report.frameKnown) {
-    // The byte order as given, else both are tried.
-    report.suggestions = SuggestFrameSizes(
-        p.InputPath, TypeKnown(report) ? std::optional<SampleType>(p.Format.Type) : std::nullopt,
-        job.raw.Order.Source == FactSource::Default ? std::nullopt
-                                                    : std::optional<ByteOrder>(p.Format.Order),
-        p.Format.Skip);
+  report.typeKnown = TypeKnown(report);
+  // The byte order as given, else both are tried.
+  const std::optional<ByteOrder> order =
+      job.raw.Order.Source == FactSource::Default ? std::nullopt
+                                                  : std::optional<ByteOrder>(p.Format.Order);
+  if (!report.frameKnown || !report.typeKnown) {
+    report.suggestions =
+        report.frameKnown
+            ? SuggestSampleTypes(p.InputPath, p.Frame, order, p.Format.Skip)
+            : SuggestFrameSizes(p.InputPath,
+                                report.typeKnown ? std::optional<SampleType>(p.Format.Type)
+                                                 : std::nullopt,
+                                order, p.Format.Skip);
+    // A type that cannot hold the no-data sample given is not the one meant,
+    // and its command would be refused.
+    if (const auto noData = job.request.Raw.NoData) {
+      std::erase_if(report.suggestions, [&](const FrameSuggestion& s) {
+        return NoDataProblem(s.Type, *noData).has_value();
+      });
+    }
     return report;
   }
-  if (!TypeKnown(report)) throw TypeRequired(p.InputPath);
   report.size = InputFile(p.InputPath, "raw file").Size();
+  // A file too short for its frame is refused by the scan, after its sizes
+  // are told; a stream is read once, by the scan.
+  if (!job.raw.NoData && report.size >= 0 &&
+      static_cast<std::uint64_t>(report.size) >= RawBytes(p.Frame, p.Format)) {
+    report.voidMarker = FindVoidMarker(p.InputPath, p.Frame, p.Format);
+  }
   return report;
 }
 
 void ScanSamples(RawFileReport& report, const ConversionProgress& progress) {
+  if (!report.frameKnown || !report.typeKnown) return;
   const ConversionParameters& p = report.job->parameters;
   report.statistics = ScanRawFile(p.InputPath, p.Frame, p.Format, p.NoData, progress);
 }
@@ -176,18 +273,22 @@ void TellFacts(const RawFileReport& report, std::ostream& out) {
       return;
     }
     out << "likely frame sizes, likeliest first (lower scores are likelier):\n";
-    for (const FrameSuggestion& s : report.suggestions) {
-      char score[32];
-      const auto result = std::to_chars(score, score + sizeof score, s.Score,
-                                        std::chars_format::fixed, 3);
-      out << "  " << CountText(static_cast<std::uint64_t>(s.Frame.Lines), "line") << " x "
-          << CountText(static_cast<std::uint64_t>(s.Frame.Columns), "column") << " of "
-          << SampleTypeName(s.Type)
-          << (BytesPerSample(s.Type) > 1 ? std::string(" ") + ByteOrderName(s.Order) + "-endian"
-                                         : std::string())
-          << ", score " << std::string_view(score, result.ptr - score) << ": "
-          << SuggestedOptions(s, p.Format.Skip) << "\n";
+    TellSuggestions(report, out);
+    return;
+  }
+  if (!report.typeKnown) {
+    out << "frame size: " << CountText(static_cast<std::uint64_t>(p.Frame.Lines), "line") << " x "
+        << CountText(static_cast<std::uint64_t>(p.Frame.Columns), "column") << " (from "
+        << job.FrameSource() << ")\n"
+        << "sample type: unknown (no --type, and " << NameTellsNoType(p.InputPath) << ")\n";
+    TellDescription(job, out);
+    if (report.suggestions.empty()) {
+      out << "likely sample types: none found (no sample type fills the frame exactly, or the "
+             "samples do not vary)\n";
+      return;
     }
+    out << "likely sample types, likeliest first (lower scores are likelier):\n";
+    TellSuggestions(report, out);
     return;
   }
   out << "frame size: " << CountText(static_cast<std::uint64_t>(p.Frame.Lines), "line") << " x "
@@ -211,7 +312,11 @@ void TellFacts(const RawFileReport& report, std::ostream& out) {
   }
   // What a file that describes itself tells besides.
   TellDescription(job, out);
-  out << "convert with: " << ConvertingCommand(job) << "\n";
+  if (report.voidMarker) {
+    out << "likely no-data sample: " << SampleText(*report.voidMarker, p.Format.Type)
+        << " (a usual void marker, found among the samples)\n";
+  }
+  out << "convert with: " << ConvertingCommand(job, nullptr, report.voidMarker) << "\n";
 }
 
 namespace {
@@ -274,9 +379,14 @@ void TellJson(const RawFileReport& report, std::ostream& out) {
   const Job& job = *report.job;
   const ConversionParameters& p = job.parameters;
   std::string json = JsonInput(p.InputPath);
-  if (!report.frameKnown) {
-    json += ",\"frame\":null,\"type\":" +
-            (TypeKnown(report) ? JsonText(SampleTypeName(p.Format.Type)) : std::string("null")) +
+  if (!report.frameKnown || !report.typeKnown) {
+    json += ",\"frame\":" +
+            (report.frameKnown ? "{\"lines\":" + std::to_string(p.Frame.Lines) +
+                                     ",\"columns\":" + std::to_string(p.Frame.Columns) +
+                                     ",\"source\":" + JsonText(job.FrameSource()) + "}"
+                               : std::string("null")) +
+            ",\"type\":" +
+            (report.typeKnown ? JsonText(SampleTypeName(p.Format.Type)) : std::string("null")) +
             ",\"byte_order\":" + JsonText(ByteOrderName(p.Format.Order)) +
             ",\"skip\":" + std::to_string(p.Format.Skip) + ",\"suggestions\":[";
     for (std::size_t i = 0; i < report.suggestions.size(); ++i) {
@@ -287,8 +397,12 @@ void TellJson(const RawFileReport& report, std::ostream& out) {
               ",\"columns\":" + std::to_string(s.Frame.Columns) +
               ",\"type\":" + JsonText(SampleTypeName(s.Type)) +
               ",\"byte_order\":" + JsonText(ByteOrderName(s.Order)) +
-              ",\"options\":" + JsonText(SuggestedOptions(s, p.Format.Skip)) +
-              ",\"score\":" + std::string(score, result.ptr) + "}";
+              ",\"options\":" + JsonText(SuggestedOptions(job, s)) +
+              ",\"score\":" + std::string(score, result.ptr);
+      if (const auto voids = UndeclaredVoids(job, s.NoData)) {
+        json += ",\"no_data_sample\":" + JsonSample(voids, s.Type);
+      }
+      json += ",\"command\":" + JsonText(ConvertingCommand(job, &s, s.NoData)) + "}";
     }
     out << json << "]," << JsonSources(job) << "}\n";
     return;
@@ -312,7 +426,10 @@ void TellJson(const RawFileReport& report, std::ostream& out) {
             ",\"band\":" + std::to_string(p.Format.Bands.Index + 1) + "}";
   }
   if (const auto surplus = SurplusNote(job)) json += ",\"surplus\":" + JsonText(*surplus);
-  json += ",\"command\":" + JsonText(ConvertingCommand(job));
+  if (report.voidMarker) {
+    json += ",\"likely_no_data_sample\":" + JsonSample(report.voidMarker, p.Format.Type);
+  }
+  json += ",\"command\":" + JsonText(ConvertingCommand(job, nullptr, report.voidMarker));
   if (!raw.Kind.empty()) json += ",\"described_as\":" + JsonText(raw.Kind);
   if (raw.Placement) {
     const GridPlacement& placement = raw.Placement->Value;

@@ -16,18 +16,24 @@ namespace tarnelo::cli {
 
 struct RawFileReport {
   const Job* job = nullptr;
-  // With a frame: the file's size (-1: none, a pipe) and, once scanned, its
-  // samples. Without one: the likely frames.
+  // With a frame and a type: the file's size (-1: none, a pipe), the usual
+  // void marker found among its samples when no no-data sample is known, and,
+  // once scanned, its samples. Without a frame: the likely frames; with a
+  // frame but no type: the likely types.
   bool frameKnown = false;
+  bool typeKnown = false;
   std::int64_t size = -1;
+  std::optional<double> voidMarker;
   std::optional<SampleStatistics> statistics;
   std::vector<FrameSuggestion> suggestions;
 };
 
 // The facts that need no pass over the samples (the file's size among them);
-// the frame suggestions when no frame is known.
+// the frame suggestions when no frame is known, the type suggestions when
+// the frame is known but the type is not.
 RawFileReport GatherReport(Job& job);
-// The pass over the samples; a file too short for its frame fails here.
+// The pass over the samples, with a frame and a type; a file too short for
+// its frame fails here.
 void ScanSamples(RawFileReport& report, const ConversionProgress& progress);
 
 // The text, in two parts: what is known before the scan, so that a file the

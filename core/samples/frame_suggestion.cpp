@@ -37,6 +37,16 @@ constexpr double kThinFrameColumns = 4;
 // How much better than the float reading a 4-byte integer reading must line
 // up, on the same samples, when the bytes read as typical floats.
 constexpr double kIntegerAdvantage = 3;
+// 2-byte samples of terrain differ from the next at most about as much as
+// from the one after it (less, where the terrain is smooth; as much, where
+// noise rules). Read as 2-byte samples, the halves of wider samples differ
+// from the next (the other half) far more: about 1.5 times as much at least,
+// where the low halves are noise; mostly hundreds of times.
+constexpr double kNearerAlike = 1.25;
+// How much better than that 2-byte reading a wider reading of the same bytes
+// must line up to stay: one that pairs terrain's samples lines up about as
+// well, one of wider samples far better.
+constexpr double kWiderAdvantage = 4;
 
 // Without a given type: one-byte types are left out, as every size is a
 // multiple of one byte, and a byte of a wider sample read as a sample of its
@@ -97,6 +107,36 @@ std::span<const double> VoidMarkers(SampleType type) {
   }
 }
 
+// The void markers a conversion must be told of, most usual first.
+constexpr double kFloatVoids[] = {-9999, -32768, std::numeric_limits<float>::lowest()};
+constexpr double kDoubleVoids[] = {-9999, -32768, std::numeric_limits<float>::lowest(),
+                                   std::numeric_limits<double>::lowest()};
+
+std::span<const double> UsualVoids(SampleType type) {
+  switch (type) {
+    case SampleType::Int16:
+    case SampleType::Int32: return VoidMarkers(type);
+    case SampleType::Float32: return kFloatVoids;
+    case SampleType::Float64: return kDoubleVoids;
+    default: return {};
+  }
+}
+
+// The marker of `markers` most frequent in `values`, the first on a tie.
+std::optional<double> MostFrequent(std::span<const double> markers,
+                                   const std::vector<double>& values) {
+  std::optional<double> found;
+  std::ptrdiff_t most = 0;
+  for (const double marker : markers) {
+    const std::ptrdiff_t n = std::count(values.begin(), values.end(), marker);
+    if (n > most) {
+      most = n;
+      found = marker;
+    }
+  }
+  return found;
+}
+
 // The file read as one sample type in one byte order.
 struct Reading {
   SampleType type = SampleType::Int32;
@@ -111,6 +151,7 @@ struct Reading {
   // Ignores, in a 4-byte integer reading, the samples the float reading of
   // the same bytes ignores, to compare the two on the same samples.
   bool asFloatBits = false;
+  std::optional<double> noData;  // the usual void marker found
   std::vector<FrameSuggestion> frames;  // scored
 
   bool IsVoid(double value) const {
@@ -146,6 +187,29 @@ struct MeanGap {
   }
   double Mean() const { return pairs > 0 ? sum / static_cast<double>(pairs) : 0; }
 };
+
+// The mean gap between samples `step` apart in the windows.
+MeanGap Along(const Reading& reading, std::size_t step) {
+  MeanGap gap;
+  for (const Window& w : reading.windows) {
+    if (w.length > step) {
+      gap.Add(reading, &reading.values[w.offset], &reading.values[w.offset + step],
+              w.length - step);
+    }
+  }
+  return gap;
+}
+
+// The mean gap between samples paired at random, the same pairs every time.
+MeanGap Unrelated(const Reading& reading) {
+  const std::vector<double>& v = reading.values;
+  MeanGap gap;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    const auto j = static_cast<std::size_t>(SplitMix(i) % v.size());
+    gap.Add(reading, &v[i], &v[j], 1);
+  }
+  return gap;
+}
 
 void ReadWindows(Reading& reading) {
   const std::uint64_t n = reading.samples;
@@ -205,22 +269,51 @@ bool SameSamples(const Reading& a, const Reading* b) {
   return true;
 }
 
+std::optional<SampleType> SignedCounterpart(SampleType type) {
+  switch (type) {
+    case SampleType::UInt8: return SampleType::Int8;
+    case SampleType::UInt16: return SampleType::Int16;
+    case SampleType::UInt32: return SampleType::Int32;
+    default: return std::nullopt;
+  }
+}
+
+// Of an unsigned reading and the signed one of the same bytes, whether the
+// unsigned one goes. The two read alike but for the samples with the top bit
+// set, which one of them wraps around (negative terrain read as unsigned
+// jumps from 0 to the type's top): the one whose neighbours differ more is
+// wrong. Where no neighbours straddle the wrap, the one whose values spread
+// wider is (negative and positive areas apart read as unsigned spread over
+// the whole range); the signed one stays on a tie. Comparing the scores
+// would not do: a wrapped reading spreads its unrelated samples so far apart
+// that its neighbours look close beside them.
+bool UnsignedWraps(const Reading& unsignedReading, const Reading& signedReading) {
+  const double u = Along(unsignedReading, 1).Mean();
+  const double s = Along(signedReading, 1).Mean();
+  if (u != s) return u > s;
+  return Unrelated(unsignedReading).Mean() >= Unrelated(signedReading).Mean();
+}
+
 // Leaves out readings that are no terrain: floats of absurd magnitude when
-// the type was guessed, and readings that say nothing another does not (an
-// unsigned one that reads as the signed one, a big-endian one that reads as
-// the little-endian one).
+// the type was guessed, the wrapped one of a signed and an unsigned reading,
+// and readings that say nothing another does not (an unsigned one that reads
+// as the signed one, a big-endian one that reads as the little-endian one).
 void SiftReadings(std::vector<Reading>& readings, bool typeGuessed) {
-  std::vector<bool> drop;
-  for (const Reading& r : readings) {
-    bool same = r.order == ByteOrder::Big &&
-                SameSamples(r, Find(readings, r.type, ByteOrder::Little));
-    if (r.type == SampleType::UInt16 || r.type == SampleType::UInt32) {
-      const SampleType signedType =
-          r.type == SampleType::UInt16 ? SampleType::Int16 : SampleType::Int32;
-      same = same || SameSamples(r, Find(readings, signedType, r.order));
-    }
+  std::vector<bool> drop(readings.size(), false);
+  for (std::size_t i = 0; i < readings.size(); ++i) {
+    const Reading& r = readings[i];
+    const bool same = r.order == ByteOrder::Big &&
+                      SameSamples(r, Find(readings, r.type, ByteOrder::Little));
     const bool absurd = typeGuessed && IsFloat(r.type) && !TypicalFloats(r);
-    drop.push_back(same || absurd);
+    drop[i] = drop[i] || same || absurd;
+    const auto signedType = SignedCounterpart(r.type);
+    const Reading* s = signedType ? Find(readings, *signedType, r.order) : nullptr;
+    if (!s) continue;
+    if (SameSamples(r, s) || UnsignedWraps(r, *s)) {
+      drop[i] = true;
+    } else {
+      drop[static_cast<std::size_t>(s - readings.data())] = true;
+    }
   }
   std::vector<Reading> kept;
   for (std::size_t i = 0; i < readings.size(); ++i) {
@@ -237,15 +330,8 @@ bool IsInt32Wide(SampleType type) {
 void ScoreFrames(Reading& reading, std::size_t pairsPerWindow) {
   reading.frames.clear();
   const std::vector<double>& v = reading.values;
-  MeanGap beside;
-  for (const Window& w : reading.windows) {
-    if (w.length > 1) beside.Add(reading, &v[w.offset], &v[w.offset + 1], w.length - 1);
-  }
-  MeanGap unrelated;
-  for (std::size_t i = 0; i < v.size(); ++i) {
-    const auto j = static_cast<std::size_t>(SplitMix(i) % v.size());
-    unrelated.Add(reading, &v[i], &v[j], 1);
-  }
+  const MeanGap beside = Along(reading, 1);
+  const MeanGap unrelated = Unrelated(reading);
   // Samples all equal (or unusable) tell no frame from another.
   if (unrelated.Mean() <= 0) return;
 
@@ -277,8 +363,8 @@ void ScoreFrames(Reading& reading, std::size_t pairsPerWindow) {
     const double score = (below.Mean() * thin + beside.Mean()) / (2 * unrelated.Mean());
     if (!std::isfinite(score)) continue;
     const auto lines = static_cast<std::int32_t>(reading.samples / columns);
-    reading.frames.push_back(
-        {{lines, static_cast<std::int32_t>(columns)}, reading.type, reading.order, score});
+    reading.frames.push_back({{lines, static_cast<std::int32_t>(columns)}, reading.type,
+                              reading.order, score, reading.noData});
   }
 }
 
@@ -317,6 +403,34 @@ void ScoreGuessedIntegers(std::vector<Reading>& readings, std::size_t pairsPerWi
   }
 }
 
+// Leaves out, in each byte order, the readings wider than 2 bytes where the
+// 2-byte reading of the same bytes shows 2-byte samples: such a reading
+// pairs them, the first the low half in little-endian order, and its value
+// is the second's all but alone, so it lines up as the every-other samples
+// do; where terrain is rough or noisy it may even line up better than all
+// of them. A wider reading that lines up far better than the 2-byte one
+// stays.
+void SiftWiderReadings(std::vector<Reading>& readings) {
+  for (const ByteOrder order : {ByteOrder::Little, ByteOrder::Big}) {
+    const Reading* shorts = nullptr;
+    for (const Reading& r : readings) {
+      if (BytesPerSample(r.type) == 2 && r.order == order &&
+          (!shorts || BestScore(r) < BestScore(*shorts))) {
+        shorts = &r;
+      }
+    }
+    if (!shorts || shorts->frames.empty()) continue;
+    const double adjacent = Along(*shorts, 1).Mean();
+    const double second = Along(*shorts, 2).Mean();
+    if (adjacent > kNearerAlike * second) continue;
+    const double best = BestScore(*shorts);
+    std::erase_if(readings, [&](const Reading& r) {
+      return BytesPerSample(r.type) > 2 && r.order == order &&
+             best <= kWiderAdvantage * BestScore(r);
+    });
+  }
+}
+
 // Orders equal scores: the narrower type, signed before unsigned, integers
 // before floats, little-endian before big; then the squarer frame, then the
 // wider one.
@@ -327,12 +441,17 @@ auto TieKey(const FrameSuggestion& s) {
                          s.Order == ByteOrder::Big, longer / shorter, -s.Frame.Columns);
 }
 
-}  // namespace
+// Every type, for a file whose frame is known: its size leaves one width.
+constexpr SampleType kEveryType[] = {SampleType::UInt8,  SampleType::Int8,   SampleType::UInt16,
+                                     SampleType::Int16,  SampleType::UInt32, SampleType::Int32,
+                                     SampleType::Float32, SampleType::Float64};
 
-std::vector<FrameSuggestion> SuggestFrameSizes(const std::string& path,
-                                               std::optional<SampleType> type,
-                                               std::optional<ByteOrder> order, std::uint64_t skip,
-                                               std::size_t count) {
+// The likeliest readings of the file: of `type` or of every type, of the
+// known `frame` or of every frame its size allows.
+std::vector<FrameSuggestion> Suggest(const std::string& path, std::optional<SampleType> type,
+                                     std::optional<ByteOrder> order,
+                                     std::optional<FrameSize> frame, std::uint64_t skip,
+                                     std::size_t count) {
   const std::int64_t size = InputFile(path, "raw file").Size();
   if (size < 0 || static_cast<std::uint64_t>(size) <= skip || count == 0) return {};
   const std::uint64_t bytes = static_cast<std::uint64_t>(size) - skip;
@@ -341,6 +460,15 @@ std::vector<FrameSuggestion> SuggestFrameSizes(const std::string& path,
   auto consider = [&](SampleType t) {
     const std::size_t width = BytesPerSample(t);
     if (bytes % width != 0) return;
+    std::vector<std::uint64_t> columnCounts;
+    if (!frame) {
+      columnCounts = ColumnCounts(bytes / width);
+    } else if (frame->Lines >= 2 && frame->Columns >= 2 &&
+               bytes / width == static_cast<std::uint64_t>(frame->Lines) *
+                                    static_cast<std::uint64_t>(frame->Columns)) {
+      columnCounts = {static_cast<std::uint64_t>(frame->Columns)};
+    }
+    if (columnCounts.empty()) return;
     for (const ByteOrder o : {ByteOrder::Little, ByteOrder::Big}) {
       // Single bytes read alike in both orders.
       if ((order && o != *order) || (width == 1 && o == ByteOrder::Big)) continue;
@@ -349,18 +477,21 @@ std::vector<FrameSuggestion> SuggestFrameSizes(const std::string& path,
       r.order = o;
       r.voids = VoidMarkers(t);
       r.samples = bytes / width;
-      r.columnCounts = ColumnCounts(r.samples);
-      if (r.columnCounts.empty()) return;
-      // The frame is only checked against the file's size: none is known.
+      r.columnCounts = columnCounts;
+      // Read as a sequence of samples: only the file's size is checked.
       r.reader = std::make_unique<RawSampleReader>(path, FrameSize{}, RawFormat(t, o, skip));
       ReadWindows(r);
+      r.noData = MostFrequent(UsualVoids(t), r.values);
       readings.push_back(std::move(r));
     }
   };
   if (type) {
     consider(*type);
   } else {
-    for (SampleType t : kGuessedTypes) consider(t);
+    for (SampleType t : frame ? std::span<const SampleType>(kEveryType)
+                              : std::span<const SampleType>(kGuessedTypes)) {
+      consider(t);
+    }
   }
   SiftReadings(readings, !type);
 
@@ -372,7 +503,10 @@ std::vector<FrameSuggestion> SuggestFrameSizes(const std::string& path,
   for (Reading& r : readings) {
     if (type || !IsInt32Wide(r.type)) ScoreFrames(r, pairsPerWindow);
   }
-  if (!type) ScoreGuessedIntegers(readings, pairsPerWindow);
+  if (!type) {
+    ScoreGuessedIntegers(readings, pairsPerWindow);
+    SiftWiderReadings(readings);
+  }
   std::vector<FrameSuggestion> suggestions;
   for (const Reading& r : readings) {
     suggestions.insert(suggestions.end(), r.frames.begin(), r.frames.end());
@@ -385,6 +519,35 @@ std::vector<FrameSuggestion> SuggestFrameSizes(const std::string& path,
             });
   if (suggestions.size() > count) suggestions.resize(count);
   return suggestions;
+}
+
+}  // namespace
+
+std::vector<FrameSuggestion> SuggestFrameSizes(const std::string& path,
+                                               std::optional<SampleType> type,
+                                               std::optional<ByteOrder> order, std::uint64_t skip,
+                                               std::size_t count) {
+  return Suggest(path, type, order, std::nullopt, skip, count);
+}
+
+std::vector<FrameSuggestion> SuggestSampleTypes(const std::string& path, FrameSize frame,
+                                                std::optional<ByteOrder> order,
+                                                std::uint64_t skip, std::size_t count) {
+  return Suggest(path, std::nullopt, order, frame, skip, count);
+}
+
+std::optional<double> FindVoidMarker(const std::string& path, FrameSize frame,
+                                     const RawFormat& format) {
+  const std::span<const double> markers = UsualVoids(format.Type);
+  if (markers.empty()) return std::nullopt;
+  Reading r;
+  r.type = format.Type;
+  r.order = format.Order;
+  r.samples = static_cast<std::uint64_t>(frame.Lines) * static_cast<std::uint64_t>(frame.Columns);
+  r.reader = std::make_unique<RawSampleReader>(path, frame, format);
+  if (r.reader->FileSize() < 0 || r.samples == 0) return std::nullopt;
+  ReadWindows(r);
+  return MostFrequent(markers, r.values);
 }
 
 }  // namespace tarnelo

@@ -573,7 +573,7 @@ TEST_F(CommandLine, InfoDescribesTheInputAndWritesNothing) {
                        "sample type: i32, little-endian, 0 header bytes skipped\n"
                        "expected size: 24 bytes\n"
                        "actual size: 24 bytes\n"
-                       "convert with: tarnelo-convert -u UNIT --cellsize SIZE " + Path("site_m4.raw") + "\n"
+                       "convert with: tarnelo-convert -u UNIT --cellsize SIZE --xll X --yll Y " + Path("site_m4.raw") + "\n"
                        "no-data samples: 0\n"
                        "value range: -50 to 12345\n");
 
@@ -616,7 +616,7 @@ TEST_F(CommandLine, InfoCountsNoDataAndRangesTheOtherSamples) {
                            "sample type: f32, big-endian, 2 header bytes skipped\n"
                            "expected size: 26 bytes\n"
                            "actual size: 26 bytes\n"
-                           "convert with: tarnelo-convert -u UNIT --cellsize SIZE --type f32 "
+                           "convert with: tarnelo-convert -u UNIT --cellsize SIZE --xll X --yll Y --type f32 "
                            "--byte-order big --skip 2 --nodata -9999 " + Path("dem.raw") + "\n"
                            "no-data samples: 2\n"
                            "value range: -7.25 to 1.0000000150474662e+30\n"),
@@ -640,7 +640,8 @@ TEST_F(CommandLine, InfoWithoutAFrameSizeProposesTheLikeliest) {
                            "  30 lines x 50 columns of i16 little-endian, score "),
             std::string::npos)
       << out.str();
-  EXPECT_NE(out.str().find(": --type i16 --byte-order little --lines 30 --columns 50\n"),
+  EXPECT_NE(out.str().find(": tarnelo-convert -u UNIT --cellsize SIZE --xll X --yll Y --lines 30 "
+                           "--columns 50 --type i16 --byte-order little " + Path("lost.raw") + "\n"),
             std::string::npos)
       << out.str();
   EXPECT_EQ(dir.Listing(), "lost.raw site_m4.raw site_m4.txt") << "nothing written";
@@ -656,10 +657,37 @@ TEST_F(CommandLine, InfoWithoutAFrameSizeProposesTheLikeliest) {
   EXPECT_NE(err.str().find("give --lines and --columns"), std::string::npos) << err.str();
 }
 
+// 60 x 80 samples of smooth terrain from about base - 300 to base + 900, as
+// i16 or as f32 (with a quarter added) in the byte order given, with a patch
+// of 300 samples of `voidSample` (0: none).
+std::string TerrainBytes(SampleType type, ByteOrder order, double voidSample = 0,
+                         double base = 1000) {
+  std::string bytes;
+  for (int i = 0; i < 60; ++i) {
+    for (int j = 0; j < 80; ++j) {
+      double v = base + 300 * std::sin(i * 0.2) * std::cos(j * 0.15) + i * 7 + j * 3;
+      if (voidSample != 0 && i > 20 && i < 30 && j > 10 && j < 40) v = voidSample;
+      char sample[4];
+      std::size_t width = 2;
+      if (type == SampleType::Float32) {
+        const auto f = static_cast<float>(v + 0.25);
+        std::memcpy(sample, &f, width = 4);
+      } else {
+        const auto n = static_cast<std::int16_t>(v);
+        std::memcpy(sample, &n, width);
+      }
+      if (order == ByteOrder::Big) std::reverse(sample, sample + width);
+      bytes.append(sample, width);
+    }
+  }
+  return bytes;
+}
+
 // Without a frame, --info tries both byte orders and both signs: the
 // likeliest reading is the one the file was written in, void markers do not
 // tip it to unsigned, floats are found as floats, and each suggestion gives
-// every option to type.
+// the command that converts the file so, its voids declared. With the frame
+// known, the types are tried the same way.
 TEST_F(CommandLine, InfoProposesTheTypeAndByteOrderTheFileWasWrittenIn) {
   const struct {
     const char* name;
@@ -667,50 +695,257 @@ TEST_F(CommandLine, InfoProposesTheTypeAndByteOrderTheFileWasWrittenIn) {
     ByteOrder order;
     double voidSample;  // written in a patch of the terrain; 0: none
     const char* expected;
+    const char* noData;  // the --nodata the command declares, if any
   } cases[] = {
       // An SRTM tile's layout, under a name that says nothing.
       {"BigEndianShortsWithSrtmVoids", SampleType::Int16, ByteOrder::Big, -32768,
-       "  60 lines x 80 columns of i16 big-endian, score "},
+       "  60 lines x 80 columns of i16 big-endian, score ", " --nodata -32768"},
       {"ShortsWithVoidsOfMinus9999", SampleType::Int16, ByteOrder::Little, -9999,
-       "  60 lines x 80 columns of i16 little-endian, score "},
+       "  60 lines x 80 columns of i16 little-endian, score ", " --nodata -9999"},
       {"FloatsBigEndian", SampleType::Float32, ByteOrder::Big, 0,
-       "  60 lines x 80 columns of f32 big-endian, score "},
+       "  60 lines x 80 columns of f32 big-endian, score ", ""},
   };
+  const std::string place = "tarnelo-convert -u UNIT --cellsize SIZE --xll X --yll Y ";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string bytes;
-    for (int i = 0; i < 60; ++i) {
-      for (int j = 0; j < 80; ++j) {
-        double v = 1000 + 300 * std::sin(i * 0.2) * std::cos(j * 0.15) + i * 7 + j * 3;
-        if (c.voidSample != 0 && i > 20 && i < 30 && j > 10 && j < 40) v = c.voidSample;
-        char sample[4];
-        std::size_t width = 2;
-        if (c.type == SampleType::Float32) {
-          const auto f = static_cast<float>(v + 0.25);
-          std::memcpy(sample, &f, width = 4);
-        } else {
-          const auto n = static_cast<std::int16_t>(v);
-          std::memcpy(sample, &n, width);
-        }
-        if (c.order == ByteOrder::Big) std::reverse(sample, sample + width);
-        bytes.append(sample, width);
-      }
-    }
-    WriteBytes(Path("lost.raw"), bytes);
+    WriteBytes(Path("lost.raw"), TerrainBytes(c.type, c.order, c.voidSample));
     ASSERT_EQ(Run({"--info", "@lost.raw"}), kExitSuccess) << err.str();
-    const std::string& text = out.str();
-    const std::size_t first = text.find("likelier):\n") + 11;
+    std::string text = out.str();
+    std::size_t first = text.find("likelier):\n") + 11;
     EXPECT_EQ(text.compare(first, std::strlen(c.expected), c.expected), 0) << text;
-    const std::string options = std::string("--type ") + SampleTypeName(c.type) +
-                                " --byte-order " + ByteOrderName(c.order) +
-                                " --lines 60 --columns 80\n";
-    EXPECT_NE(text.find(options, first), std::string::npos) << text;
-    EXPECT_LT(text.find(options, first), text.find('\n', first) + 1) << "the first one: " << text;
+    const std::string layout = std::string("--type ") + SampleTypeName(c.type) +
+                               " --byte-order " + ByteOrderName(c.order) + c.noData + " " +
+                               Path("lost.raw") + "\n";
+    const std::string command = ": " + place + "--lines 60 --columns 80 " + layout;
+    EXPECT_NE(text.find(command, first), std::string::npos) << text;
+    EXPECT_LT(text.find(command, first), text.find('\n', first) + 1) << "the first one: " << text;
+
+    // The frame known, the name telling no type: the types, not a refusal.
+    WriteBytes(Path("lost.txt"), "60 80");
+    ASSERT_EQ(Run({"--info", "@lost.raw"}), kExitSuccess) << err.str();
+    text = out.str();
+    EXPECT_NE(text.find("frame size: 60 lines x 80 columns (from frame-size file \"" +
+                        Path("lost.txt") + "\")\nsample type: unknown (no --type, and the name \"" +
+                        Path("lost.raw") + "\" ends neither in \"_m2.raw\" nor in \"_m4.raw\")\n"
+                        "likely sample types, likeliest first (lower scores are likelier):\n"),
+              std::string::npos)
+        << text;
+    first = text.find("likelier):\n") + 11;
+    const std::string expected = std::string("  ") + SampleTypeName(c.type) + " " +
+                                 ByteOrderName(c.order) + "-endian, score ";
+    EXPECT_EQ(text.compare(first, expected.size(), expected), 0) << text;
+    EXPECT_LT(text.find(": " + place + layout, first), text.find('\n', first) + 1) << text;
+    // A conversion never guesses.
+    EXPECT_EQ(Run({"-u", "m", "--cellsize", "1", "-o", "@out", "@lost.raw"}), kExitUsage);
+    EXPECT_NE(err.str().find("--type is required: the name"), std::string::npos) << err.str();
+    std::remove(Path("lost.txt").c_str());
   }
   // With the frame known, a float is told as one.
   WriteBytes(Path("lost.txt"), "60 80");
   ASSERT_EQ(Run({"--info", "-t", "f32", "--byte-order", "big", "@lost.raw"}), kExitSuccess);
   EXPECT_NE(out.str().find("sample width: 4 bytes, float\n"), std::string::npos) << out.str();
+  // A frame given with an unknown type: the type suggestions, in JSON too,
+  // the frame in their commands as given.
+  std::remove(Path("lost.txt").c_str());
+  WriteBytes(Path("lost.raw"), TerrainBytes(SampleType::Int16, ByteOrder::Big, -32768));
+  ASSERT_EQ(Run({"--info", "--json", "--lines", "60", "--columns", "80", "@lost.raw"}),
+            kExitSuccess)
+      << err.str();
+  EXPECT_TRUE(out.str().starts_with(
+      "{\"input\":\"" + Path("lost.raw") + "\",\"frame\":{\"lines\":60,\"columns\":80,\"source\":"
+      "\"--lines and --columns\"},\"type\":null,\"byte_order\":\"little\",\"skip\":0,"
+      "\"suggestions\":[{\"lines\":60,\"columns\":80,\"type\":\"i16\",\"byte_order\":\"big\","
+      "\"options\":\"--type i16 --byte-order big --nodata -32768\",\"score\":"))
+      << out.str();
+  EXPECT_NE(out.str().find(",\"no_data_sample\":-32768,\"command\":\"" + place +
+                           "--lines 60 --columns 80 --type i16 --byte-order big --nodata -32768 " +
+                           Path("lost.raw") + "\"}"),
+            std::string::npos)
+      << out.str();
+}
+
+// A known frame and type, and no no-data sample declared: a usual void
+// marker among the samples goes into the command, unless one is given.
+TEST_F(CommandLine, InfoDeclaresTheVoidMarkerItFinds) {
+  WriteBytes(Path("dem.raw"), TerrainBytes(SampleType::Int16, ByteOrder::Big, -32768));
+  WriteBytes(Path("dem.txt"), "60 80");
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+    const char* likely;   // the text's line, if any
+    const char* command;  // the command's options after the corner's
+  } cases[] = {
+      {"Found", {"-t", "i16", "--byte-order", "big"},
+       "likely no-data sample: -32768 (a usual void marker, found among the samples)\n",
+       "--type i16 --byte-order big --nodata -32768 "},
+      {"Given", {"-t", "i16", "--byte-order", "big", "--nodata", "-9999"}, nullptr,
+       "--type i16 --byte-order big --nodata -9999 "},
+      // Read little-endian, the voids are 128: no marker.
+      {"NoneInAnotherReading", {"-t", "i16"}, nullptr, "--type i16 "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> arguments = {"--info"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.push_back("@dem.raw");
+    ASSERT_EQ(Run(arguments), kExitSuccess) << err.str();
+    const std::string command = "convert with: tarnelo-convert -u UNIT --cellsize SIZE --xll X "
+                                "--yll Y " + std::string(c.command) + Path("dem.raw") + "\n";
+    EXPECT_NE(out.str().find(std::string(c.likely ? c.likely : "") + command), std::string::npos)
+        << out.str();
+    EXPECT_EQ(out.str().find("likely no-data") != std::string::npos, c.likely != nullptr);
+    arguments.insert(arguments.begin(), "--json");
+    ASSERT_EQ(Run(arguments), kExitSuccess) << err.str();
+    EXPECT_EQ(out.str().find(",\"likely_no_data_sample\":-32768,\"command\":") != std::string::npos,
+              c.likely != nullptr)
+        << out.str();
+  }
+}
+
+// The words of a command as a shell splits them: at spaces, outside single
+// quotes (the '\'' that puts a quote inside them joins two quoted parts).
+std::vector<std::string> ShellWords(const std::string& command) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false;
+  for (std::size_t k = 0; k < command.size(); ++k) {
+    const char c = command[k];
+    if (c == ' ') {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+    } else if (c == '\'') {
+      const std::size_t end = std::min(command.find('\'', k + 1), command.size());
+      word += command.substr(k + 1, end - k - 1);
+      k = end;
+      inWord = true;
+    } else if (c == '\\' && k + 1 < command.size() && command[k + 1] == '\'') {
+      word += command[++k];
+      inWord = true;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (inWord) words.push_back(word);
+  return words;
+}
+
+// The commands --info printed: "convert with: ..." and each suggestion's in
+// the text, each "command" member in JSON.
+std::vector<std::string> PrintedCommands(const std::string& text) {
+  std::vector<std::string> commands;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t suggested = line.find(": tarnelo-convert ");
+    if (line.starts_with("convert with: ")) {
+      commands.push_back(line.substr(14));
+    } else if (line.starts_with("  ") && suggested != std::string::npos) {
+      commands.push_back(line.substr(suggested + 2));
+    }
+    const std::string member = "\"command\":\"";
+    for (std::size_t at = line.find(member); at != std::string::npos;
+         at = line.find(member, at + 1)) {
+      std::string command;
+      for (std::size_t k = at + member.size(); k < line.size() && line[k] != '"'; ++k) {
+        if (line[k] == '\\') ++k;  // \" and \\ in these names and options
+        command += line[k];
+      }
+      commands.push_back(command);
+    }
+  }
+  return commands;
+}
+
+// Every command --info prints converts the file as printed, once the places
+// marked in capitals are filled: it carries every option the conversion
+// still needs. The likeliest reads the terrain as it was written, its voids
+// declared.
+TEST_F(CommandLine, EveryPrintedCommandConvertsOnceItsPlacesAreFilled) {
+  const std::string shorts = TerrainBytes(SampleType::Int16, ByteOrder::Little, -32768);
+  const std::string worldFile = "30\r\n0\r\n0\r\n-30\r\n500015\r\n4100045\r\n";
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // name, bytes
+    std::vector<std::string> options;
+    bool likeliestIsTheTerrain;  // as written: 60 x 80, voids declared
+  } cases[] = {
+      {"FrameLost", {{"lost.raw", shorts}}, {}, true},
+      {"FrameLostTypeGiven", {{"lost.raw", shorts}}, {"-t", "i16"}, true},
+      {"FrameLostUnitAndCornerGiven", {{"lost.raw", shorts}},
+       {"-u", "cm", "--xll", "-5", "--yllcenter", "7.5"}, true},
+      {"FrameLostRecentred", {{"lost.raw", shorts}},
+       {"--cellsize", "2", "--recentre", "-10,150,0,120"}, true},
+      {"FrameLostPlacedByAWorldFile", {{"lost.raw", shorts}, {"lost.rww", worldFile}}, {}, true},
+      {"FrameLostFloatsBigEndian",
+       {{"lost.raw", TerrainBytes(SampleType::Float32, ByteOrder::Big)}}, {}, false},
+      {"FrameKnownTypeNot", {{"lost.raw", shorts}, {"lost.txt", "60 80"}}, {}, true},
+      {"FrameGivenTypeNot", {{"lost.raw", shorts}}, {"--lines", "60", "--columns", "80"}, true},
+      {"FrameAndTypeKnown", {{"lost.raw", shorts}, {"lost.txt", "60 80"}}, {"-t", "i16"}, true},
+      // Read big-endian, these read best as u16, which cannot hold the
+      // no-data sample given: no such command.
+      {"FrameKnownTypeNotNoDataGiven",
+       {{"low.raw", TerrainBytes(SampleType::Int16, ByteOrder::Little, -32768, 300)},
+        {"low.txt", "60 80"}},
+       {"--nodata", "-32768"},
+       true},
+      {"NamedTypeAndHeaderBytes", {{"lost_m2.raw", "HEADER" + shorts}}, {"--skip", "6"}, false},
+#ifndef _WIN32
+      // Quoted for the shell.
+      {"AnAwkwardName", {{"lost 'q'.raw", shorts}}, {}, true},
+#endif
+  };
+  const std::pair<std::string, std::string> places[] = {
+      {"UNIT", "m"}, {"SIZE", "30"}, {"X", "500000"}, {"Y", "4000000"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [name, bytes] : c.files) WriteBytes(Path(name), bytes);
+    const std::string input = c.files[0].first;
+    const std::string before = dir.Listing();
+    std::vector<std::string> commands;
+    for (const bool json : {false, true}) {
+      std::vector<std::string> arguments = {"--info"};
+      if (json) arguments.push_back("--json");
+      arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+      arguments.push_back("@" + input);
+      ASSERT_EQ(Run(arguments), kExitSuccess) << err.str();
+      const std::vector<std::string> printed = PrintedCommands(out.str());
+      EXPECT_FALSE(printed.empty()) << out.str();
+      commands.insert(commands.end(), printed.begin(), printed.end());
+    }
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+      SCOPED_TRACE(commands[i]);
+      std::vector<std::string> words = ShellWords(commands[i]);
+      ASSERT_GE(words.size(), 2u);
+      EXPECT_EQ(words[0], "tarnelo-convert");
+      words.erase(words.begin());
+      for (std::string& word : words) {
+        for (const auto& [place, value] : places) {
+          if (word == place) word = value;
+        }
+        const auto capital = [](char k) { return k >= 'A' && k <= 'Z'; };
+        EXPECT_FALSE(std::all_of(word.begin(), word.end(), capital))
+            << "a place left unfilled: " << word;
+      }
+      ASSERT_EQ(Run(words), kExitSuccess) << err.str();
+      const std::string grid = ReadBytes(Path(ChangeFileExt(input, ".asc")));
+      // The likeliest, first in the text and in JSON alike.
+      if (c.likeliestIsTheTerrain && (i == 0 || commands[i] == commands[0])) {
+        EXPECT_TRUE(grid.starts_with("ncols 80\r\nnrows 60\r\n")) << grid.substr(0, 200);
+        const std::string cells = grid.substr(grid.find("\r\n", grid.find("nodata_value")) + 2);
+        EXPECT_EQ(cells.find("-32768"), std::string::npos) << "voids read as elevations";
+        EXPECT_NE(cells.find("-9999.9999"), std::string::npos) << "no void written";
+      }
+      // Whatever the command wrote goes, for the next one.
+      for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        const std::string name = entry.path().filename().string();
+        if ((" " + before + " ").find(" " + name + " ") == std::string::npos) {
+          std::filesystem::remove(entry.path());
+        }
+      }
+    }
+    for (const auto& [name, bytes] : c.files) std::remove(Path(name).c_str());
+  }
 }
 
 TEST_F(CommandLine, TheCoordinateSystemGoesBesideTheGridOnlyWithIt) {
@@ -951,7 +1186,7 @@ TEST_F(CommandLine, InfoInJsonOneObjectALine) {
                                inJson(Path("site_m4.txt")) + "\\\"\"},\"type\":\"i32\",\"byte_order\":\"little\","
                                "\"skip\":0,\"expected_bytes\":24,\"actual_bytes\":24,\"no_data\":0,"
                                "\"minimum\":-50,\"maximum\":12345,\"command\":\"tarnelo-convert -u UNIT "
-                               "--cellsize SIZE " + inJson(Path("site_m4.raw")) + "\",\"sources\":{\"frame\":"
+                               "--cellsize SIZE --xll X --yll Y " + inJson(Path("site_m4.raw")) + "\",\"sources\":{\"frame\":"
                                "\"frame-size file\",\"type\":\"file name\",\"byte_order\":"
                                "\"default\",\"skip\":\"default\"}}\n"))
       << json;

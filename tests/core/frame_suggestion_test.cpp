@@ -40,14 +40,15 @@ double Noise(std::uint64_t seed) { return static_cast<double>(Mix(seed) >> 11) *
 
 // Smooth terrain from 0 to 1, line after line: hills of several wavelengths
 // running in several directions, plus a little noise. With a stretch of s, a
-// sample is as far from the s-th next along its line as from the one below.
-std::vector<double> Terrain(FrameSize frame, double stretch = 1) {
+// sample is as far from the s-th next along its line as from the one below;
+// a zoom of z makes every hill z times as wide.
+std::vector<double> Terrain(FrameSize frame, double stretch = 1, double zoom = 1) {
   std::vector<double> heights;
   heights.reserve(static_cast<std::size_t>(frame.Lines) * static_cast<std::size_t>(frame.Columns));
   for (std::int32_t line = 0; line < frame.Lines; ++line) {
     for (std::int32_t column = 0; column < frame.Columns; ++column) {
-      const double x = column / stretch;
-      const double y = line;
+      const double x = column / stretch / zoom;
+      const double y = line / zoom;
       heights.push_back(std::sin(x / 57 + 0.3) * std::cos(y / 83) +
                         0.6 * std::sin((x + 2 * y) / 131 + 1.1) + 0.35 * std::cos((x - y) / 37) +
                         0.2 * std::sin(x / 19) * std::sin(y / 23) +
@@ -112,14 +113,21 @@ struct TerrainCase {
   // With the type given, whether the byte order is too (without a type, it
   // never is).
   bool orderGiven = true;
+  double zoom = 1;
+  // Noise added to every sample, up to this much either way, in the type's
+  // units: radar DEMs are noisy, and noise makes a sample as unlike the next
+  // as the one after it.
+  double roughness = 0;
 };
 
 void PrintTo(const TerrainCase& c, std::ostream* out) { *out << c.name; }
 
 std::string TerrainFile(const TerrainCase& c) {
-  std::vector<double> heights = Terrain(c.frame, c.stretch);
+  std::vector<double> heights = Terrain(c.frame, c.stretch, c.zoom);
   std::string bytes(c.skip, '\x5A');
-  for (double& h : heights) h = c.low + h * (c.high - c.low);
+  for (std::size_t i = 0; i < heights.size(); ++i) {
+    heights[i] = c.low + heights[i] * (c.high - c.low) + 2 * c.roughness * Noise(i + 12345);
+  }
   const auto columns = static_cast<std::size_t>(c.frame.Columns);
   const auto lines = static_cast<std::size_t>(c.frame.Lines);
   const double noData = c.type == SampleType::Float64 ? std::numeric_limits<double>::lowest()
@@ -267,6 +275,28 @@ INSTANTIATE_TEST_SUITE_P(
         TerrainCase{"GuessedBigEndianI32WithVoids", {300, 1200}, kI32, 100, 480000, false, kBig, 0,
                     Holes::Voids},
         TerrainCase{"GuessedBigEndianF32", {211, 307}, kF32, -412.5, 8848.25, false, kBig},
+        // Wide, rough terrain whose lowest part lies below 0. Read as unsigned,
+        // its negative samples lie near the type's top, far from the others:
+        // neighbours look close beside unrelated samples so far apart, though
+        // they jump from 0 to the top wherever the terrain crosses 0.
+        TerrainCase{.name = "GuessedI16BelowZero", .frame = {600, 600}, .type = kI16,
+                    .low = -1500, .high = 2500, .typeGiven = false, .zoom = 4, .roughness = 20},
+        TerrainCase{.name = "GuessedBigEndianI16BelowZero", .frame = {600, 600}, .type = kI16,
+                    .low = -1500, .high = 2500, .typeGiven = false, .order = kBig, .zoom = 4,
+                    .roughness = 20},
+        TerrainCase{.name = "GuessedI16BelowZeroWithVoids", .frame = {600, 600}, .type = kI16,
+                    .low = -1500, .high = 2500, .typeGiven = false, .holes = Holes::Voids,
+                    .zoom = 4, .roughness = 20},
+        // The other way round: unsigned terrain over the top of the signed range.
+        TerrainCase{.name = "GuessedRoughU16", .frame = {600, 600}, .type = kU16, .low = 1000,
+                    .high = 60000, .typeGiven = false, .zoom = 4, .roughness = 300},
+        // Wider samples whose low halves are noise: read as 2-byte samples, a
+        // half is not much less unlike the one after the next than the next,
+        // which must not pass for 2-byte samples.
+        TerrainCase{.name = "GuessedRoughI32InMillimetres", .frame = {600, 600}, .type = kI32,
+                    .low = 0, .high = 3e6, .typeGiven = false, .zoom = 4, .roughness = 20000},
+        TerrainCase{.name = "GuessedRoughF32", .frame = {600, 600}, .type = kF32, .low = -412.5,
+                    .high = 8848.25, .typeGiven = false, .zoom = 4, .roughness = 20},
         TerrainCase{"GuessedBigEndianF64", {600, 600}, kF64, -412.5, 8848.25, false, kBig},
         // The type given, the byte order found.
         TerrainCase{"GivenTypeBigEndianU16", {300, 1200}, kU16, 1000, 60000, true, kBig, 0,
@@ -297,6 +327,40 @@ TEST_F(FrameSuggestionFiles, EquivalentReadingsOfTheSameFrameAppearOnce) {
     SCOPED_TRACE(::testing::Message() << s.Frame.Lines << " x " << s.Frame.Columns);
     EXPECT_NE(s.Type, SampleType::UInt16);
     EXPECT_NE(s.Type, SampleType::UInt32);
+  }
+}
+
+// Where noise rules, 2-byte terrain lines up hardly better one way than
+// another, and a 4-byte reading, each of whose samples is the second of two
+// 2-byte ones all but alone, lines up about as well as its true frame:
+// the 2-byte reading must still come first, as a conversion of the wider one
+// splits every sample. The frame itself is hard to tell in such noise.
+TEST_F(FrameSuggestionFiles, TwoByteSamplesRankAboveEveryWiderReadingOfThem) {
+  const TerrainCase cases[] = {
+      {.name = "NoisyLowlands", .frame = {600, 600}, .type = kI16, .low = 100, .high = 400,
+       .typeGiven = false, .zoom = 2, .roughness = 20},
+      {.name = "NoisyLowlandsBigEndian", .frame = {600, 600}, .type = kI16, .low = 100,
+       .high = 400, .typeGiven = false, .order = kBig, .zoom = 2, .roughness = 20},
+      {.name = "NoisierLowlands", .frame = {600, 600}, .type = kI16, .low = 100, .high = 400,
+       .typeGiven = false, .zoom = 2, .roughness = 40},
+      {.name = "NoisyHillsBelowZero", .frame = {600, 600}, .type = kI16, .low = -300,
+       .high = 600, .typeGiven = false, .zoom = 4, .roughness = 20},
+  };
+  for (const TerrainCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File("dem.raw");
+    WriteBytes(path, TerrainFile(c));
+    const auto suggestions = SuggestFrameSizes(path, std::nullopt, std::nullopt, 0, 1000);
+    const auto truth = std::find_if(suggestions.begin(), suggestions.end(), [&](const auto& s) {
+      return s.Frame.Lines == c.frame.Lines && s.Frame.Columns == c.frame.Columns &&
+             s.Type == c.type && s.Order == c.order;
+    });
+    ASSERT_NE(truth, suggestions.end());
+    for (auto s = suggestions.begin(); s != truth; ++s) {
+      // Another frame of the same reading may: not a wider or a wrapped one.
+      EXPECT_EQ(SampleTypeName(s->Type), std::string(SampleTypeName(c.type)))
+          << "above it: " << s->Frame.Lines << " x " << s->Frame.Columns;
+    }
   }
 }
 
@@ -359,9 +423,122 @@ TEST_F(FrameSuggestionFiles, EqualSamplesSuggestNothing) {
   EXPECT_TRUE(Suggest(std::string(4000, '\x07'), std::nullopt).empty());
 }
 
+// A frame known, the types whose samples fill it exactly, ranked as frames
+// are: the width follows from the size, the rest from the data.
+TEST_F(FrameSuggestionFiles, AKnownFrameGetsTheTypesThatFillIt) {
+  const TerrainCase cases[] = {
+      {"I16", {300, 1200}, kI16, -5000, 25000, false},
+      {"BigEndianI16", {300, 1200}, kI16, -5000, 25000, false, kBig},
+      {"U16OverTheSignedTop", {300, 1200}, kU16, 1000, 60000, false},
+      {"BigEndianI32", {300, 1200}, kI32, -50000, 900000, false, kBig},
+      {"F32", {211, 307}, kF32, -412.5, 8848.25, false},
+      {"BigEndianF64", {600, 300}, kF64, -412.5, 8848.25, false, kBig},
+      {"U8", {300, 600}, SampleType::UInt8, 0, 250, false},
+      {"I16AfterAHeader", {300, 1200}, kI16, -5000, 25000, false, kLittle, 512},
+      {"I16BelowZeroWithVoids", {600, 600}, kI16, -1500, 2500, false, kLittle, 0, Holes::Voids,
+       1, std::nullopt, true, 4, 20},
+  };
+  for (const TerrainCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(dir.File("dem.raw"), TerrainFile(c));
+    const auto suggestions = SuggestSampleTypes(dir.File("dem.raw"), c.frame, std::nullopt, c.skip);
+    ASSERT_FALSE(suggestions.empty());
+    EXPECT_EQ(SampleTypeName(suggestions[0].Type), std::string(SampleTypeName(c.type)));
+    EXPECT_EQ(suggestions[0].Order, c.order);
+    EXPECT_LT(suggestions[0].Score, 0.1);
+    for (const FrameSuggestion& s : suggestions) {
+      EXPECT_EQ(s.Frame.Lines, c.frame.Lines);
+      EXPECT_EQ(s.Frame.Columns, c.frame.Columns);
+      EXPECT_EQ(BytesPerSample(s.Type), BytesPerSample(c.type)) << SampleTypeName(s.Type);
+    }
+    // The byte order given, only it is tried.
+    for (const FrameSuggestion& s :
+         SuggestSampleTypes(dir.File("dem.raw"), c.frame, ByteOrder::Big, c.skip)) {
+      EXPECT_TRUE(s.Order == ByteOrder::Big || BytesPerSample(s.Type) == 1);
+    }
+  }
+}
+
+TEST_F(FrameSuggestionFiles, AKnownFrameThatNoTypeFillsGetsNothing) {
+  const std::string bytes = TerrainBytes({300, 1200}, kI16);
+  WriteBytes(dir.File("dem.raw"), bytes);
+  const struct {
+    const char* name;
+    FrameSize frame;
+    std::uint64_t skip;
+  } cases[] = {
+      {"a frame of 3 bytes a sample", {300, 800}, 0},
+      {"a frame the file is longer than", {300, 1000}, 0},
+      {"a frame the file is too short for", {300, 1201}, 0},
+      {"a header taking a sample's bytes", {300, 1200}, 2},
+      {"one line", {1, 360000}, 0},
+      {"one column", {360000, 1}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(SuggestSampleTypes(dir.File("dem.raw"), c.frame, std::nullopt, c.skip).empty());
+  }
+  EXPECT_FALSE(SuggestSampleTypes(dir.File("dem.raw"), {300, 1200}, std::nullopt, 0).empty());
+}
+
+// Voids a conversion must be told of: each suggestion names the usual
+// marker of its type found most often among the samples read, and so does
+// FindVoidMarker for a known frame and type.
+TEST_F(FrameSuggestionFiles, TheUsualVoidMarkerFoundIsNamed) {
+  constexpr double kLowestFloat = std::numeric_limits<float>::lowest();
+  const struct {
+    const char* name;
+    SampleType type;
+    ByteOrder order;
+    // Lines from the first, then from the middle, of a 300 x 1200 frame
+    // become the first and the second marker.
+    double first;
+    std::size_t firstLines;
+    double second;
+    std::size_t secondLines;
+    std::optional<double> found;
+  } cases[] = {
+      {"I16Of32768", kI16, kLittle, -32768, 40, 0, 0, -32768},
+      {"BigEndianI16Of9999", kI16, kBig, -9999, 40, 0, 0, -9999},
+      {"I16OfBothTheCommonerNamed", kI16, kLittle, -32768, 10, -9999, 60, -9999},
+      {"I32OfTheLowest", kI32, kLittle, std::numeric_limits<std::int32_t>::min(), 40, 0, 0,
+       std::numeric_limits<std::int32_t>::min()},
+      {"I32Of9999", kI32, kBig, -9999, 40, 0, 0, -9999},
+      {"F32Of9999", kF32, kLittle, -9999, 40, 0, 0, -9999},
+      {"F32OfTheLowestFloat", kF32, kLittle, kLowestFloat, 40, 0, 0, kLowestFloat},
+      {"F64OfTheLowestFloat", kF64, kBig, kLowestFloat, 40, 0, 0, kLowestFloat},
+      {"I16WithoutVoids", kI16, kLittle, 0, 0, 0, 0, std::nullopt},
+      // No unsigned type has a usual marker: these are elevations.
+      {"U16Of32768", kU16, kLittle, 32768, 40, 0, 0, std::nullopt},
+  };
+  const FrameSize frame{300, 1200};
+  const std::vector<double> terrain = Terrain(frame);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double low = IsSigned(c.type) ? -400 : 100;
+    std::vector<double> heights = terrain;
+    for (std::size_t i = 0; i < heights.size(); ++i) {
+      const std::size_t line = i / static_cast<std::size_t>(frame.Columns);
+      heights[i] = line < c.firstLines                              ? c.first
+                   : line >= 150 && line < 150 + c.secondLines ? c.second
+                                                                : low + 4000 * heights[i];
+    }
+    std::string bytes;
+    for (const double h : heights) AppendSample(h, c.type, c.order, bytes);
+    WriteBytes(dir.File("dem.raw"), bytes);
+    const auto suggestions = SuggestFrameSizes(dir.File("dem.raw"), c.type, c.order, 0);
+    ASSERT_FALSE(suggestions.empty());
+    for (const FrameSuggestion& s : suggestions) EXPECT_EQ(s.NoData, c.found);
+    EXPECT_EQ(FindVoidMarker(dir.File("dem.raw"), frame, RawFormat(c.type, c.order, 0)), c.found);
+  }
+}
+
 TEST_F(FrameSuggestionFiles, APipeSuggestsNothing) {
   PipeFeed feed(TerrainBytes({20, 20}, kI16));
   EXPECT_TRUE(SuggestFrameSizes(feed.Path(), kI16, ByteOrder::Little, 0).empty());
+  EXPECT_TRUE(SuggestSampleTypes(feed.Path(), {20, 20}, ByteOrder::Little, 0).empty());
+  EXPECT_EQ(FindVoidMarker(feed.Path(), {20, 20}, RawFormat(kI16, ByteOrder::Little, 0)),
+            std::nullopt);
 }
 
 TEST_F(FrameSuggestionFiles, AMissingFileIsAnError) {
