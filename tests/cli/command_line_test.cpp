@@ -1561,10 +1561,10 @@ TEST_F(CommandLine, AFileThatHoldsNoRawSamplesIsNamed) {
 // and says alike in text and JSON where it came from.
 TEST_F(CommandLine, InfoTellsTheUnitTheConversionTakes) {
   WriteBytes(Path("N45E006.hgt"), std::string(2884802, '\0'));
-  ASSERT_EQ(Run({"--info", "-u", "cm", "@N45E006.hgt"}), kExitSuccess) << err.str();
+  ASSERT_EQ(Run({"--info", "-u", "cm", "@N45E006.hgt"}, {}), kExitSuccess) << err.str();
   EXPECT_NE(out.str().find("unit: cm (from option)\n"), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("convert with: tarnelo-convert -u cm "), std::string::npos) << out.str();
-  ASSERT_EQ(Run({"--info", "--json", "-u", "cm", "@N45E006.hgt"}), kExitSuccess) << err.str();
+  ASSERT_EQ(Run({"--info", "--json", "-u", "cm", "@N45E006.hgt"}, {}), kExitSuccess) << err.str();
   EXPECT_NE(out.str().find("\"unit\":\"cm\""), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("\"unit\":\"option\""), std::string::npos) << out.str();
 
@@ -1585,7 +1585,9 @@ TEST_F(CommandLine, ATileNameAsSavedIsATile) {
   tile[2] = '\x01';
   tile[3] = '\x02';
   WriteBytes(Path("N57E011 (1).hgt"), tile);
-  ASSERT_EQ(Run({"@N57E011 (1).hgt"}), kExitSuccess) << err.str();
+  // Whole tiles in the pipeline's own parts: the test's small ones cost
+  // minutes under Wine.
+  ASSERT_EQ(Run({"@N57E011 (1).hgt"}, {}), kExitSuccess) << err.str();
   EXPECT_TRUE(ReadBytes(Path("N57E011 (1).asc"))
                   .starts_with("ncols 1201\r\nnrows 1201\r\nxllcorner 10.999583333333334\r\n"
                                "yllcorner 56.999583333333334\r\n"))
@@ -1595,7 +1597,7 @@ TEST_F(CommandLine, ATileNameAsSavedIsATile) {
   WriteBytes(Path("my tile.hgt"), tile);
   EXPECT_EQ(Run({"@my tile.hgt"}), kExitUsage);
   EXPECT_NE(err.str().find("--cellsize is required"), std::string::npos) << err.str();
-  ASSERT_EQ(Run({"--cellsize", "1", "--xll", "0", "--yll", "0", "@my tile.hgt"}), kExitSuccess)
+  ASSERT_EQ(Run({"--cellsize", "1", "--xll", "0", "--yll", "0", "@my tile.hgt"}, {}), kExitSuccess)
       << err.str();
   EXPECT_NE(ReadBytes(Path("my tile.asc")).find("nodata_value -32768\r\n0\t258\t"),
             std::string::npos);
@@ -1625,6 +1627,9 @@ TEST_F(CommandLine, ASideFileThatCannotBeReadFailsItsInputAlone) {
 // --info says which coordinate system a header names on an assumed datum,
 // and why it names none a ".prj" can state.
 TEST_F(CommandLine, InfoTellsAnAssumedDatumAndAnUnknownSystem) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows builds have no PROJ to name coordinate systems with";
+#endif
   WriteBytes(Path("dem.img"), std::string(8, '\0'));
   WriteBytes(Path("dem.hdr"), "ENVI\nsamples = 2\nlines = 2\ndata type = 2\n"
                               "map info = {UTM, 1, 1, 500000, 4000000, 30, 30, 33, North}\n");

@@ -416,6 +416,25 @@ TEST_F(Workflow, ALongLoadAndWriteRepaintTheWindowAndTellTheirProgress) {
   ExpectRunEnded();
 }
 
+// A file longer than its frame loads as the frame says, and the information
+// line warns of what is left unread, as the command line does.
+TEST_F(Workflow, AFileLongerThanItsFrameIsWarnedOf) {
+  WriteBytes(Path("long_m4.raw"), Int32s({1, 2, 3, 4, 5, 6, 7}));
+  WriteBytes(Path("long_m4.txt"), "2\r\n3\r\n");
+  std::string shown;
+  gui::ModalChain chain;
+  chain.When("OpenDialog", Choose(Path("long_m4.raw"), 1))
+      .When("DynamicScaleForm",
+            [&](QWidget* form) {
+              shown = MainForm->StatusBar1->SimpleText();
+              gui::Click(form, "BitBtn2");
+            });
+  Run(chain);
+  EXPECT_NE(shown.find("; warning: the file holds 4 bytes more than the frame takes"),
+            std::string::npos)
+      << shown;
+}
+
 TEST_F(Workflow, AnEmptyGridShowsNoRange) {
   WriteBytes(Path("site_m4.txt"), "0 3");
   DynamicScaleForm->MinEdit->SetText("old");
