@@ -751,15 +751,24 @@ TEST_F(CommandLine, InfoProposesTheTypeAndByteOrderTheFileWasWrittenIn) {
   ASSERT_EQ(Run({"--info", "--json", "--lines", "60", "--columns", "80", "@lost.raw"}),
             kExitSuccess)
       << err.str();
+  // Paths in JSON text, their backslashes (Windows') escaped.
+  const auto inJson = [](const std::string& text) {
+    std::string escaped;
+    for (const char c : text) {
+      if (c == '"' || c == '\\') escaped += '\\';
+      escaped += c;
+    }
+    return escaped;
+  };
   EXPECT_TRUE(out.str().starts_with(
-      "{\"input\":\"" + Path("lost.raw") + "\",\"frame\":{\"lines\":60,\"columns\":80,\"source\":"
+      "{\"input\":\"" + inJson(Path("lost.raw")) + "\",\"frame\":{\"lines\":60,\"columns\":80,\"source\":"
       "\"--lines and --columns\"},\"type\":null,\"byte_order\":\"little\",\"skip\":0,"
       "\"suggestions\":[{\"lines\":60,\"columns\":80,\"type\":\"i16\",\"byte_order\":\"big\","
       "\"options\":\"--type i16 --byte-order big --nodata -32768\",\"score\":"))
       << out.str();
   EXPECT_NE(out.str().find(",\"no_data_sample\":-32768,\"command\":\"" + place +
                            "--lines 60 --columns 80 --type i16 --byte-order big --nodata -32768 " +
-                           Path("lost.raw") + "\"}"),
+                           inJson(Path("lost.raw")) + "\"}"),
             std::string::npos)
       << out.str();
 }
