@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "edit_distance.h"
 #include "errors.h"
 #include "number_text.h"
 
@@ -58,26 +59,6 @@ HeaderEntry<double> HeaderValue::Number() const {
   if (!real) Refuse(QuotedExcerpt(Value) + " is not a number");
   return {*real, Line};
 }
-
-namespace {
-
-// Letters to change, add or drop to turn one word into the other.
-std::size_t EditDistance(std::string_view a, std::string_view b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
-
-}  // namespace
 
 std::string MissingKey(const std::string& path, std::string_view key,
                        const std::vector<UnknownKey>& unknown) {

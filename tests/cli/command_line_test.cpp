@@ -36,6 +36,17 @@
 namespace tarnelo::cli {
 namespace {
 
+// A path as a JSON string holds it: Windows' folders are separated by
+// backslashes, escaped there too.
+std::string InJson(const std::string& text) {
+  std::string escaped;
+  for (const char c : text) {
+    if (c == '"' || c == '\\') escaped += '\\';
+    escaped += c;
+  }
+  return escaped;
+}
+
 using testing::Exists;
 using testing::Int32s;
 using testing::ReadBytes;
@@ -751,24 +762,15 @@ TEST_F(CommandLine, InfoProposesTheTypeAndByteOrderTheFileWasWrittenIn) {
   ASSERT_EQ(Run({"--info", "--json", "--lines", "60", "--columns", "80", "@lost.raw"}),
             kExitSuccess)
       << err.str();
-  // Paths in JSON text, their backslashes (Windows') escaped.
-  const auto inJson = [](const std::string& text) {
-    std::string escaped;
-    for (const char c : text) {
-      if (c == '"' || c == '\\') escaped += '\\';
-      escaped += c;
-    }
-    return escaped;
-  };
   EXPECT_TRUE(out.str().starts_with(
-      "{\"input\":\"" + inJson(Path("lost.raw")) + "\",\"frame\":{\"lines\":60,\"columns\":80,\"source\":"
+      "{\"input\":\"" + InJson(Path("lost.raw")) + "\",\"frame\":{\"lines\":60,\"columns\":80,\"source\":"
       "\"--lines and --columns\"},\"type\":null,\"byte_order\":\"little\",\"skip\":0,"
       "\"suggestions\":[{\"lines\":60,\"columns\":80,\"type\":\"i16\",\"byte_order\":\"big\","
       "\"options\":\"--type i16 --byte-order big --nodata -32768\",\"score\":"))
       << out.str();
   EXPECT_NE(out.str().find(",\"no_data_sample\":-32768,\"command\":\"" + place +
                            "--lines 60 --columns 80 --type i16 --byte-order big --nodata -32768 " +
-                           inJson(Path("lost.raw")) + "\"}"),
+                           InJson(Path("lost.raw")) + "\"}"),
             std::string::npos)
       << out.str();
 }
@@ -1172,16 +1174,6 @@ TEST_F(CommandLine, AStoppedBatchLeavesNoOutput) {
 }
 
 TEST_F(CommandLine, InfoInJsonOneObjectALine) {
-  // A path as a JSON string holds it (Windows' folders are separated by
-  // backslashes, escaped there too).
-  const auto inJson = [](const std::string& text) {
-    std::string escaped;
-    for (const char c : text) {
-      if (c == '"' || c == '\\') escaped += '\\';
-      escaped += c;
-    }
-    return escaped;
-  };
 #ifdef _WIN32
   const std::string lost = "lost q_m2.raw";  // no quotes in file names there
 #else
@@ -1190,16 +1182,16 @@ TEST_F(CommandLine, InfoInJsonOneObjectALine) {
   WriteBytes(Path(lost), UInt16s({1, 2, 3, 4, 1, 2, 3, 4}));
   EXPECT_EQ(Run({"--info", "--json", "@site_m4.raw", "@" + lost}), kExitSuccess) << err.str();
   const std::string json = out.str();
-  EXPECT_TRUE(json.starts_with("{\"input\":\"" + inJson(Path("site_m4.raw")) +
+  EXPECT_TRUE(json.starts_with("{\"input\":\"" + InJson(Path("site_m4.raw")) +
                                "\",\"frame\":{\"lines\":2,\"columns\":3,\"source\":\"frame-size file \\\"" +
-                               inJson(Path("site_m4.txt")) + "\\\"\"},\"type\":\"i32\",\"byte_order\":\"little\","
+                               InJson(Path("site_m4.txt")) + "\\\"\"},\"type\":\"i32\",\"byte_order\":\"little\","
                                "\"skip\":0,\"expected_bytes\":24,\"actual_bytes\":24,\"no_data\":0,"
                                "\"minimum\":-50,\"maximum\":12345,\"command\":\"tarnelo-convert -u UNIT "
-                               "--cellsize SIZE --xll X --yll Y " + inJson(Path("site_m4.raw")) + "\",\"sources\":{\"frame\":"
+                               "--cellsize SIZE --xll X --yll Y " + InJson(Path("site_m4.raw")) + "\",\"sources\":{\"frame\":"
                                "\"frame-size file\",\"type\":\"file name\",\"byte_order\":"
                                "\"default\",\"skip\":\"default\"}}\n"))
       << json;
-  EXPECT_NE(json.find("\n{\"input\":\"" + inJson(Path(lost)) +
+  EXPECT_NE(json.find("\n{\"input\":\"" + InJson(Path(lost)) +
                       "\",\"frame\":null,\"type\":\"u16\",\"byte_order\":\"little\",\"skip\":0,"
                       "\"suggestions\":["),
             std::string::npos)
