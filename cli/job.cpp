@@ -7,6 +7,8 @@
 
 #include "errors.h"
 #include "file_identity.h"
+#include "file_lookup.h"
+#include "member_path.h"
 #include "frame_size_file.h"
 #include "input_file.h"
 #include "number_text.h"
@@ -321,14 +323,10 @@ void ResolveRaw(Job& job) {
 
 std::optional<std::string> SurplusNote(const Job& job) {
   const ConversionParameters& p = job.parameters;
-  std::error_code error;
-  const std::filesystem::path path = PathFromUtf8(p.InputPath);
-  if (NamesOpenStream(p.InputPath) || !std::filesystem::is_regular_file(path, error)) {
-    return std::nullopt;
-  }
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error) return std::nullopt;
-  return SurplusBytesNote(size, p.Frame, p.Format);
+  if (NamesOpenStream(p.InputPath)) return std::nullopt;
+  const FileFacts file = LookUpFile(p.InputPath);
+  if (file.Kind != FileKind::Regular || file.Size < 0) return std::nullopt;
+  return SurplusBytesNote(static_cast<std::uint64_t>(file.Size), p.Frame, p.Format);
 }
 
 bool SettleRawFacts(Job& job, bool info) {

@@ -9,6 +9,7 @@
 
 #include "described_facts.h"
 #include "errors.h"
+#include "file_lookup.h"
 #include "header_text.h"
 #include "number_text.h"
 #include "neighbour_files.h"
@@ -165,12 +166,12 @@ void DescribeEsriHeader(RawDescription& d, const RawFileRequest& given,
                         : ReadSmallTextFile(headerPath, "header file");
   if (!text || IsEnviHeader(*text)) return;
   const EsriHeader h = ParseEsriHeader(*text, headerPath);
-  std::error_code error;
-  const std::uintmax_t fileBytes = std::filesystem::file_size(PathFromUtf8(d.Path), error);
+  const std::int64_t fileBytes = LookUpFile(d.Path).Size;
   constexpr FactSource kHeader = FactSource::HeaderFile;
   TakeHeader(d, "ESRI raster with header file", headerPath, FrameSize{h.Rows->Value, h.Columns->Value},
              "NROWS, NCOLS, NBANDS, NBITS, PIXELTYPE and SKIPBYTES");
-  d.Type = HeaderSampleType(h, d.Path, headerPath, error ? 0 : fileBytes);
+  d.Type = HeaderSampleType(h, d.Path, headerPath,
+                            fileBytes < 0 ? 0 : static_cast<std::uint64_t>(fileBytes));
   const auto width = static_cast<std::uint64_t>(BytesPerSample(d.Type->Value));
   // GDAL reads a header without byte order as big-endian.
   d.Order = h.Order ? Fact<ByteOrder>{h.Order->Value, kHeader}

@@ -6,7 +6,11 @@
 #include <system_error>
 #include <vector>
 
+#include "archive_reader.h"
 #include "errors.h"
+#include "file_lookup.h"
+#include "input_file.h"
+#include "member_path.h"
 #include "header_text.h"
 #include "neighbour_files.h"
 #include "number_text.h"
@@ -127,6 +131,7 @@ const char* KindName(ForeignKind kind) {
     case ForeignKind::Zip: return "a zip archive";
     case ForeignKind::Gzip: return "a gzip-compressed file";
     case ForeignKind::Tar: return "a tar archive";
+    case ForeignKind::OtherArchive: return "an archive or compressed file";
     case ForeignKind::Tiff: return "a TIFF image (a GeoTIFF, if it holds a DEM)";
     case ForeignKind::Png: return "a PNG image";
     case ForeignKind::Jpeg: return "a JPEG image";
@@ -162,9 +167,8 @@ bool NamedAsItIs(const std::string& path, ForeignKind kind) {
 // The raster a header or other side file lies beside: NAME.EXT for
 // "NAME.EXT.hdr", else NAME with a raster's ending; empty when none is there.
 std::string RasterBeside(const std::string& path) {
-  std::error_code error;
   const auto exists = [&](const std::string& name) {
-    return name != path && std::filesystem::is_regular_file(PathFromUtf8(name), error);
+    return name != path && LookUpFile(name).Kind == FileKind::Regular;
   };
   const std::string stem = ChangeFileExt(path, "");
   const std::size_t slash = stem.find_last_of("/\\");
@@ -183,16 +187,12 @@ std::string RasterBeside(const std::string& path) {
 }  // namespace
 
 std::optional<ForeignKind> ForeignKindOf(std::string_view start, bool whole) {
-  if (StartsWith(start, "PK\x03\x04") || StartsWith(start, "PK\x05\x06") ||
-      StartsWith(start, "PK\x07\x08")) {
-    return ForeignKind::Zip;
+  if (const auto archive = ArchiveFormatOf(start)) {
+    return *archive == "zip"    ? ForeignKind::Zip
+           : *archive == "gzip" ? ForeignKind::Gzip
+           : *archive == "tar"  ? ForeignKind::Tar
+                                : ForeignKind::OtherArchive;
   }
-  // The deflate method and no reserved flag.
-  if (start.size() >= 4 && StartsWith(start, "\x1f\x8b\x08") &&
-      (static_cast<unsigned char>(start[3]) & 0xe0) == 0) {
-    return ForeignKind::Gzip;
-  }
-  if (start.size() >= 262 && StartsWith(start.substr(257), "ustar")) return ForeignKind::Tar;
   if (StartsWith(start, std::string_view("II*\0", 4)) ||
       StartsWith(start, std::string_view("MM\0*", 4)) ||
       StartsWith(start, std::string_view("II+\0", 4)) ||
@@ -222,16 +222,23 @@ std::optional<ForeignKind> ForeignKindOf(std::string_view start, bool whole) {
 }
 
 std::optional<std::string> ForeignFileProblem(const std::string& path, bool described) {
-  std::error_code error;
-  const std::filesystem::path name = PathFromUtf8(path);
-  if (!std::filesystem::is_regular_file(name, error)) return std::nullopt;
-  std::ifstream file(name, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::string start(kSignatureBytes, '\0');
-  file.read(start.data(), static_cast<std::streamsize>(start.size()));
-  if (file.bad()) return std::nullopt;
-  start.resize(static_cast<std::size_t>(file.gcount()));
-  const bool whole = start.size() < kSignatureBytes || file.peek() == std::char_traits<char>::eof();
+  if (LookUpFile(path).Kind != FileKind::Regular) return std::nullopt;
+  std::string start(kSignatureBytes + 1, '\0');
+  try {
+    InputFile file(path, "raw file", false);
+    if (!file.IsOpen()) return std::nullopt;
+    std::size_t got = 0;
+    while (got < start.size()) {
+      const std::size_t n = file.Read(start.data() + got, start.size() - got);
+      if (n == 0) break;
+      got += n;
+    }
+    start.resize(got);
+  } catch (const ConversionError&) {
+    return std::nullopt;  // its reader names why
+  }
+  const bool whole = start.size() <= kSignatureBytes;
+  if (!whole) start.pop_back();
   const auto kind = ForeignKindOf(start, whole);
   if (!kind) return std::nullopt;
   const bool text = *kind == ForeignKind::AsciiGrid || *kind == ForeignKind::EsriHeader ||
@@ -239,9 +246,15 @@ std::optional<std::string> ForeignFileProblem(const std::string& path, bool desc
                     *kind == ForeignKind::WorldFile;
   if (described && !text && !NamedAsItIs(path, *kind)) return std::nullopt;
   const std::string what = DescribeFile(path) + " is " + KindName(*kind) + ", not raw samples";
+  const bool archive = *kind == ForeignKind::Zip || *kind == ForeignKind::Gzip ||
+                       *kind == ForeignKind::Tar || *kind == ForeignKind::OtherArchive;
+  if (archive && SplitMemberPath(path)) {
+    return what + ": archives inside archives are not read; unpack the outer one and give this one";
+  }
   switch (*kind) {
     case ForeignKind::Zip:
     case ForeignKind::Tar:
+    case ForeignKind::OtherArchive:
       return what + ": unpack it and give the DEM inside";
     case ForeignKind::Gzip:
       return what + ": unpack it (gunzip) and give the file inside";

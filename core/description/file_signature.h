@@ -16,6 +16,7 @@ enum class ForeignKind {
   Zip,
   Gzip,
   Tar,
+  OtherArchive,  // bzip2, xz, 7z, zstd
   Tiff,
   Png,
   Jpeg,

@@ -1,23 +1,10 @@
 #include "neighbour_files.h"
 
-#include <filesystem>
-#include <system_error>
-
+#include "file_lookup.h"
+#include "member_path.h"
 #include "number_text.h"
-#include "utf8_path.h"
 
 namespace tarnelo {
-
-namespace {
-
-bool Exists(const std::string& name) {
-  std::error_code error;
-  return std::filesystem::symlink_status(PathFromUtf8(name), error).type() !=
-             std::filesystem::file_type::not_found &&
-         !error;
-}
-
-}  // namespace
 
 std::string ChangeFileExt(const std::string& name, const std::string& extension) {
   const std::size_t last = name.find_last_of(".\\:/");
@@ -25,7 +12,9 @@ std::string ChangeFileExt(const std::string& name, const std::string& extension)
   return name + extension;
 }
 
-std::string FrameSizeFileName(const std::string& rawName) { return ChangeFileExt(rawName, ".txt"); }
+std::string FrameSizeFileName(const std::string& rawName) {
+  return ResolvedPath(ChangeFileExt(rawName, ".txt"));
+}
 
 std::string EsriHeaderName(const std::string& rasterPath) { return ChangeFileExt(rasterPath, ".hdr"); }
 
@@ -54,7 +43,9 @@ std::vector<std::string> WorldFileNames(const std::string& rasterPath) {
   return names;
 }
 
-std::string FindSideFile(const std::string& name) {
+std::string FindSideFile(const std::string& given) {
+  const std::string name = ResolvedPath(given);
+  const auto Exists = [](const std::string& variant) { return AnythingAt(variant); };
   if (Exists(name)) return name;
   const std::size_t slash = name.find_last_of("/\\");
   const std::size_t start = slash == std::string::npos ? 0 : slash + 1;

@@ -13,7 +13,8 @@ namespace tarnelo {
 // separator ('/', '\\') and drive colon; without one, `extension` is appended.
 std::string ChangeFileExt(const std::string& name, const std::string& extension);
 
-// The frame-size file of a raw file: its name with the extension ".txt".
+// The frame-size file of a raw file: its name with the extension ".txt"
+// (beside a compressed single file, on disk: member_path.h).
 std::string FrameSizeFileName(const std::string& rawName);
 
 // An ESRI header: NAME.hdr for NAME.EXT.
@@ -33,7 +34,9 @@ std::vector<std::string> WorldFileNames(const std::string& rasterPath);
 // The name under which a file beside a raster is found: `name` itself, else
 // the same name all in upper or all in lower case, else with only its
 // extension so (as GIS software finds "DEM.HDR" for "DEM.BIL", "dem.BLW" for
-// "dem.bil"); `name` when none of them is there.
+// "dem.bil"); `name` when none of them is there. Inside an archive the
+// archive's members are looked at; beside a compressed single file, the
+// files beside it on disk.
 std::string FindSideFile(const std::string& name);
 
 }  // namespace tarnelo

@@ -8,6 +8,7 @@
 #include "envi_header.h"
 #include "errors.h"
 #include "esri_header.h"
+#include "file_lookup.h"
 #include "file_signature.h"
 #include "input_file.h"
 #include "number_text.h"
@@ -100,11 +101,10 @@ void CompleteDescription(RawDescription& d, const RawFileRequest& given,
   const bool layoutOfHeader = !d.HeaderLayoutKeys.empty() && d.Frame && d.Type &&
                               d.Frame->Source == FactSource::HeaderFile &&
                               d.Type->Source == FactSource::HeaderFile && !given.Skip;
-  std::error_code error;
-  if (layoutOfHeader && std::filesystem::is_regular_file(PathFromUtf8(path), error)) {
-    const std::uintmax_t size = std::filesystem::file_size(PathFromUtf8(path), error);
-    if (!error) {
-      CheckRawSize(path, static_cast<std::int64_t>(size), d.Frame->Value, d.Raw(),
+  if (layoutOfHeader) {
+    const FileFacts file = LookUpFile(path);
+    if (file.Kind == FileKind::Regular && file.Size >= 0) {
+      CheckRawSize(path, file.Size, d.Frame->Value, d.Raw(),
                    d.HeaderLayoutKeys + " in header file " + DescribeFile(d.HeaderPath));
     }
   }

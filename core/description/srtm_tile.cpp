@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "errors.h"
+#include "file_lookup.h"
 #include "grid_placement.h"
 #include "number_text.h"
 #include "raw_file_names.h"
@@ -24,12 +25,12 @@ constexpr std::int32_t kSides[] = {1201, 3601, 7201};
 
 std::uint64_t SquareBytes(std::uint64_t lines, std::uint64_t columns) { return lines * columns * 2; }
 
-}  // namespace
-
-std::optional<SrtmTileName> ParseSrtmTileName(std::string_view path) {
+// The degrees of a tile's name with that ending (".hgt", or a NASADEM
+// layer's).
+std::optional<SrtmTileName> ParseTileName(std::string_view path, std::string_view ending) {
   const std::size_t slash = path.find_last_of("/\\");
   const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  if (name.size() < 11 || !EndsWithAnyCase(name, ".hgt")) return std::nullopt;
+  if (name.size() < 11 || !EndsWithAnyCase(name, ending)) return std::nullopt;
   const char ns = AsciiLower(name[0]);
   const char ew = AsciiLower(name[3]);
   if ((ns != 'n' && ns != 's') || (ew != 'e' && ew != 'w') || !IsDigit(name[1]) ||
@@ -46,6 +47,29 @@ std::optional<SrtmTileName> ParseSrtmTileName(std::string_view path) {
   tile.Latitude = Digits(name.substr(1, 2)) * (ns == 's' ? -1 : 1);
   tile.Longitude = Digits(name.substr(4, 3)) * (ew == 'w' ? -1 : 1);
   return tile;
+}
+
+// The largest tile's bytes: a member of an archive that does not store its
+// size is read no further to know it.
+constexpr std::uint64_t kLargestTileBytes = 7201ull * 7201 * 2;
+
+}  // namespace
+
+std::optional<SrtmTileName> ParseSrtmTileName(std::string_view path) {
+  return ParseTileName(path, ".hgt");
+}
+
+std::optional<NasademLayer> NasademLayerOf(std::string_view path) {
+  for (const auto& [ending, layer] : {std::pair{".num", NasademLayer::SourceCounts},
+                                      std::pair{".swb", NasademLayer::WaterBodies}}) {
+    if (ParseTileName(path, ending)) return layer;
+  }
+  return std::nullopt;
+}
+
+const char* NasademLayerName(NasademLayer layer) {
+  return layer == NasademLayer::SourceCounts ? "NASADEM source-count layer (not elevations)"
+                                             : "NASADEM water-body layer (not elevations)";
 }
 
 SrtmTile SrtmTileOfSize(const std::string& path, const SrtmTileName& name, std::uint64_t bytes) {
@@ -76,12 +100,41 @@ SrtmTile SrtmTileOfSize(const std::string& path, const SrtmTileName& name, std::
                         "samples (2884802, 25934402 or 103708802 bytes)");
 }
 
+namespace {
+
+// A NASADEM layer beside the elevations, of one byte a sample: what each
+// cell is is not a height, so its values are written as they are (metres
+// leave them so).
+void DescribeNasademLayer(RawDescription& d, NasademLayer layer, std::uint64_t bytes) {
+  const auto name = ParseTileName(d.Path, layer == NasademLayer::SourceCounts ? ".num" : ".swb");
+  std::int32_t side = 0;
+  for (const std::int32_t s : kSides) {
+    if (bytes == static_cast<std::uint64_t>(s) * static_cast<std::uint64_t>(s)) side = s;
+  }
+  if (side == 0 || !name) return;
+  const SrtmTile tile = SrtmTileOfSize(d.Path, *name, SquareBytes(side, side));
+  constexpr FactSource kTile = FactSource::SrtmTile;
+  d.Kind = NasademLayerName(layer);
+  d.FrameDescribed = true;
+  d.Frame = Fact<FrameSize>{FrameSize{side, side}, kTile};
+  d.Type = Fact<SampleType>{SampleType::UInt8, kTile};
+  d.Unit = Fact<LengthUnit>{LengthUnit::Metre, kTile};
+  d.Placement = Fact<GridPlacement>{
+      GridPlacement::LowerLeft(tile.XllCorner, tile.YllCorner, tile.CellSize), kTile};
+  d.CoordinateSystem = Fact<std::string>{kSrtmCoordinateSystem, kTile};
+  d.ProjectionText = kSrtmProjectionText;
+}
+
+}  // namespace
+
 void DescribeSrtmTile(RawDescription& d) {
   const auto name = ParseSrtmTileName(d.Path);
-  if (!name && !EndsWithAnyCase(d.Path, ".hgt")) return;
-  std::error_code error;
-  const std::uintmax_t bytes = std::filesystem::file_size(PathFromUtf8(d.Path), error);
-  if (error) return;
+  const auto layer = NasademLayerOf(d.Path);
+  if (!name && !layer && !EndsWithAnyCase(d.Path, ".hgt")) return;
+  const FileFacts file = LookUpFile(d.Path, kLargestTileBytes);
+  if (file.Kind != FileKind::Regular || file.Size < 0) return;
+  const auto bytes = static_cast<std::uint64_t>(file.Size);
+  if (layer) return DescribeNasademLayer(d, *layer, bytes);
   std::int32_t side = 0;
   std::optional<SrtmTile> tile;
   if (name) {

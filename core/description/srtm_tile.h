@@ -25,6 +25,13 @@ struct SrtmTileName {
 // which SrtmTileOfSize refuses; nothing for any other name.
 std::optional<SrtmTileName> ParseSrtmTileName(std::string_view path);
 
+// The layers a NASADEM download holds beside its elevations ("n57e011.num",
+// "n57e011.swb"): one byte a sample, on the tile's lattice.
+enum class NasademLayer { SourceCounts, WaterBodies };
+std::optional<NasademLayer> NasademLayerOf(std::string_view path);
+// "NASADEM source-count layer (not elevations)", "NASADEM water-body layer (not elevations)".
+const char* NasademLayerName(NasademLayer layer);
+
 struct SrtmTile {
   std::int32_t Side = 0;  // samples a line and lines: 1201, 3601 or 7201
   double CellSize = 0;    // 1 / (Side - 1) degree
@@ -48,7 +55,8 @@ inline constexpr char kSrtmProjectionText[] =
 // name is no tile's or the file cannot be looked at (its reader names why).
 // A size or degrees no tile has raise ConversionError. A ".hgt" of a tile's
 // size whose name gives no tile is a tile without a place: its frame,
-// samples, voids and unit.
+// samples, voids and unit. A NASADEM layer named like a tile, of a tile's
+// frame of single bytes, is described as that layer on the tile's place.
 void DescribeSrtmTile(RawDescription& d);
 
 }  // namespace tarnelo

@@ -9,6 +9,7 @@
 
 #include "ascii_grid_writer.h"
 #include "errors.h"
+#include "file_lookup.h"
 #include "frame_size_file.h"
 #include "number_text.h"
 #include "output_file.h"
@@ -73,12 +74,9 @@ void ConversionState::LoadRawGrid(const RawFormat& format, const ConversionProgr
 }
 
 std::optional<std::string> ConversionState::SurplusNote(const RawFormat& format) const {
-  std::error_code error;
-  const std::filesystem::path path = PathFromUtf8(InputPath);
-  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-  const std::uintmax_t bytes = std::filesystem::file_size(path, error);
-  if (error) return std::nullopt;
-  return SurplusBytesNote(bytes, Frame(), format);
+  const FileFacts file = LookUpFile(InputPath);
+  if (file.Kind != FileKind::Regular || file.Size < 0) return std::nullopt;
+  return SurplusBytesNote(static_cast<std::uint64_t>(file.Size), Frame(), format);
 }
 
 std::optional<ValueRange> ConversionState::ScanValueRange() const {

@@ -2,14 +2,19 @@
 // file and the operating system's reason. Only regular files are read, so a
 // FIFO or device can neither block the opening nor feed endless bytes; the one
 // exception is a stream the process was handed already open (standard input,
-// "/dev/fd/N"), which the user chose to pipe in. The system calls are in
+// "/dev/fd/N"), which the user chose to pipe in. A member of an archive
+// named as a path through it ("L32.zip/L32/N46E006.hgt", member_path.h) is
+// read as a stream of its stored size. The system calls are in
 // input_file_posix.cpp and input_file_windows.cpp.
 #pragma once
 
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "archive_reader.h"
 
 namespace tarnelo {
 
@@ -23,7 +28,8 @@ class InputFile {
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
-  // Size in bytes of a regular file; -1 when the file has no fixed size (a pipe).
+  // Size in bytes of a regular file or a member; -1 when the file has no
+  // fixed size (a pipe, a compressed file that does not store it).
   std::int64_t Size() const;
   // False for files that can only be read front to back (pipes).
   bool HasPositions() const { return hasPositions_; }
@@ -33,6 +39,10 @@ class InputFile {
   // Reads up to `count` bytes from `offset`, leaving the current position
   // alone, so several threads may read one file at once. Needs HasPositions().
   std::size_t ReadAt(void* data, std::size_t count, std::uint64_t offset) const;
+  // A stream read as far as it is needed: a member of an archive is read to
+  // its end when at most `limit` bytes are left, so that its checksum is
+  // checked.
+  void FinishStream(std::uint64_t limit);
   bool IsOpen() const;
   // Why a file opened without `mustOpen` could not be opened (errno); 0 if
   // open, EINVAL for a file that is not a regular file.
@@ -46,6 +56,11 @@ class InputFile {
  private:
   std::string path_;
   const char* role_;
+  // Opens `path` as a member of an archive when it names one; false when it
+  // names none.
+  bool OpenMember(bool mustOpen);
+  std::unique_ptr<ArchiveMemberStream> member_;
+  std::string memberError_;  // why a member could not be opened
   // The open file as each system holds it: the members that differ by system.
 #ifdef _WIN32
   void* handle_ = nullptr;      // a HANDLE

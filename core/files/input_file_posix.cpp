@@ -43,6 +43,7 @@ bool NamesOpenStream(const std::string& path) {
 
 InputFile::InputFile(const std::string& path, const char* role, bool mustOpen)
     : path_(path), role_(role) {
+  if (OpenMember(mustOpen)) return;
   // Non-blocking, so that a FIFO without a writer cannot hold the opening up.
   do {
     fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -83,13 +84,14 @@ InputFile::InputFile(const std::string& path, const char* role, bool mustOpen)
   hasPositions_ = S_ISREG(info.st_mode) && ::lseek(fd_, 0, SEEK_CUR) >= 0;
 }
 
-bool InputFile::IsOpen() const { return fd_ >= 0; }
+bool InputFile::IsOpen() const { return fd_ >= 0 || member_ != nullptr; }
 
 InputFile::~InputFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
 std::int64_t InputFile::Size() const {
+  if (member_) return member_->Size();
   struct stat info {};
   if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return -1;
   return static_cast<std::int64_t>(info.st_size);
@@ -139,6 +141,7 @@ std::size_t ReadFully(void* data, std::size_t count, const char* role, const std
 }  // namespace
 
 std::size_t InputFile::Read(void* data, std::size_t count) {
+  if (member_) return member_->Read(data, count);
   return ReadFully(data, count, role_, path_, [this](char* out, std::size_t left, std::size_t) {
     if (!hasPositions_) AwaitInput(fd_, role_, path_);
     return ::read(fd_, out, left);

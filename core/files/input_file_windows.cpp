@@ -56,6 +56,7 @@ bool NamesOpenStream(const std::string& path) { return path == kStandardInput; }
 
 InputFile::InputFile(const std::string& path, const char* role, bool mustOpen)
     : path_(path), role_(role) {
+  if (OpenMember(mustOpen)) return;
   if (NamesOpenStream(path)) {
     // The process's standard input, handed over by its caller: not ours to close.
     const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
@@ -101,13 +102,14 @@ InputFile::InputFile(const std::string& path, const char* role, bool mustOpen)
   hasPositions_ = true;
 }
 
-bool InputFile::IsOpen() const { return handle_ != nullptr; }
+bool InputFile::IsOpen() const { return handle_ != nullptr || member_ != nullptr; }
 
 InputFile::~InputFile() {
   if (handle_ && ownsHandle_) ::CloseHandle(Handle(handle_));
 }
 
 std::int64_t InputFile::Size() const {
+  if (member_) return member_->Size();
   LARGE_INTEGER size{};
   if (::GetFileType(Handle(handle_)) != FILE_TYPE_DISK ||
       !::GetFileSizeEx(Handle(handle_), &size)) {
@@ -117,6 +119,7 @@ std::int64_t InputFile::Size() const {
 }
 
 std::size_t InputFile::Read(void* data, std::size_t count) {
+  if (member_) return member_->Read(data, count);
   if (hasPositions_) {
     const std::size_t got = ReadAt(data, count, position_);
     position_ += got;

@@ -8,7 +8,9 @@
 #include <iterator>
 #include <system_error>
 
+#include "archive_reader.h"
 #include "errors.h"
+#include "member_path.h"
 #include "number_text.h"
 #include "utf8_path.h"
 
@@ -30,9 +32,17 @@ std::string WhatItIs(fs::file_type type) {
   }
 }
 
+// Far more than any header, world or projection file holds.
+constexpr std::size_t kLargest = 1 << 20;
+
 }  // namespace
 
-std::optional<std::string> ReadSmallTextFile(const std::string& path, const char* role) {
+std::optional<std::string> ReadSmallTextFile(const std::string& given, const char* role) {
+  const std::string path = ResolvedPath(given);
+  if (const auto member = SplitMemberPath(path)) {
+    if (!ArchivesReadable()) throw ConversionError(ArchivesUnreadable(member->Archive));
+    return ReadWholeMember(*ListArchive(member->Archive), member->Member, kLargest, role);
+  }
   std::error_code error;
   const fs::path name = PathFromUtf8(path);
   const std::string named = std::string(role) + " " + DescribeFile(path);
@@ -51,7 +61,6 @@ std::optional<std::string> ReadSmallTextFile(const std::string& path, const char
   if (target.type() != fs::file_type::regular) {
     throw ConversionError(named + " is " + WhatItIs(target.type()) + ", not a text file");
   }
-  constexpr std::uintmax_t kLargest = 1 << 20;
   const std::uintmax_t size = fs::file_size(name, error);
   if (error) throw ConversionError("cannot read " + named + ": " + error.message());
   if (size > kLargest) {

@@ -12,7 +12,8 @@ namespace tarnelo {
 // that is no regular file (a folder, a FIFO, a device, a link that leads
 // nowhere or in a loop) is refused with a ConversionError naming it as its
 // `role` ("header file") and what it is; so is one larger than 1 MiB (far
-// more than any such file holds), unread, and one that fails to read.
+// more than any such file holds), unread, and one that fails to read. A
+// member of an archive (member_path.h) is read from it.
 std::optional<std::string> ReadSmallTextFile(const std::string& path, const char* role);
 
 // `text` with every line end as "\n": "\r\n" (Windows) and a lone "\r" (old

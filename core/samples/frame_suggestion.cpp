@@ -452,8 +452,10 @@ std::vector<FrameSuggestion> Suggest(const std::string& path, std::optional<Samp
                                      std::optional<ByteOrder> order,
                                      std::optional<FrameSize> frame, std::uint64_t skip,
                                      std::size_t count) {
-  const std::int64_t size = InputFile(path, "raw file").Size();
-  if (size < 0 || static_cast<std::uint64_t>(size) <= skip || count == 0) return {};
+  const InputFile file(path, "raw file");
+  const std::int64_t size = file.Size();
+  // Windows here and there need a file with positions.
+  if (size < 0 || !file.HasPositions() || static_cast<std::uint64_t>(size) <= skip || count == 0) return {};
   const std::uint64_t bytes = static_cast<std::uint64_t>(size) - skip;
 
   std::vector<Reading> readings;
@@ -545,7 +547,7 @@ std::optional<double> FindVoidMarker(const std::string& path, FrameSize frame,
   r.order = format.Order;
   r.samples = static_cast<std::uint64_t>(frame.Lines) * static_cast<std::uint64_t>(frame.Columns);
   r.reader = std::make_unique<RawSampleReader>(path, frame, format);
-  if (r.reader->FileSize() < 0 || r.samples == 0) return std::nullopt;
+  if (r.reader->FileSize() < 0 || !r.reader->HasPositions() || r.samples == 0) return std::nullopt;
   ReadWindows(r);
   return MostFrequent(markers, r.values);
 }

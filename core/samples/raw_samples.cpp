@@ -386,6 +386,20 @@ std::size_t RawSampleReader::ReadInTurn(void* data, std::size_t bytes, std::uint
   position_ += got;
   // A file that ended early ends every read after this one too.
   if (got != bytes) stopped_ = true;
+  // The frame read whole: a member of an archive is read to its end, when
+  // little is left, to check its checksum.
+  const std::uint64_t frameEnd = format_.Skip + static_cast<std::uint64_t>(frame_.Lines) *
+                                                    static_cast<std::uint64_t>(frame_.Columns) *
+                                                    BytesPerSample(format_.Type);
+  if (got == bytes && got > 0 && position_ == frameEnd) {
+    try {
+      file_.FinishStream(frameEnd);
+    } catch (...) {
+      stopped_ = true;
+      turn_.notify_all();
+      throw;
+    }
+  }
   turn_.notify_all();
   return got;
 }

@@ -143,6 +143,9 @@ class RawSampleReader {
   // Size of the raw file in bytes; -1 when it has none (a pipe).
   std::int64_t FileSize() const { return file_.Size(); }
   const std::string& Path() const { return file_.Path(); }
+  // False for a file read front to back only (a pipe, a member of an
+  // archive): its samples are read in order.
+  bool HasPositions() const { return file_.HasPositions(); }
 
  private:
   template <typename Out>
