@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "archive_contents.h"
+#include "ascii_grid_writer.h"
+#include "conversion_state.h"
 #include "errors.h"
 #include "member_path.h"
 #include "raw_description.h"
@@ -323,6 +325,60 @@ TEST(BadArchives, NamesLeadingOutsideRefuseTheArchive) {
       EXPECT_NE(std::string(error.what()).find(name), std::string::npos) << error.what();
     }
   }
+}
+
+// A member is read in turn by the pipeline's threads (and by the desktop
+// program's load) while they format: the same bytes as the loose file's, at
+// every layout, and a damaged member leaves no output.
+TEST(RawSampleReadingOfArchiveMembers, ThreadsTakeTurnsAndWriteTheLooseFilesBytes) {
+  TempDir dir;
+  // 200 lines of 300 samples, big-endian, placed by its header.
+  const std::string header =
+      "NROWS 200\nNCOLS 300\nNBITS 16\nPIXELTYPE SIGNEDINT\nBYTEORDER M\n"
+      "ULXMAP 500015\nULYMAP 2000045\nXDIM 30\nYDIM 30\n";
+  const std::string raster = Tile(5).substr(0, 200 * 300 * 2);
+  WriteBytes(dir.File("dem.bil"), raster);
+  WriteBytes(dir.File("dem.hdr"), header);
+  WriteArchive(dir.File("t.zip"), ArchiveForm::Zip, {{"dem.bil", raster}, {"dem.hdr", header}});
+  for (const PipelineLayout layout : {PipelineLayout{4096, 512, 4}, PipelineLayout{1000, 70, 3}}) {
+    std::vector<std::string> documents;
+    for (const std::string& path : {dir.File("dem.bil"), dir.File("t.zip/dem.bil")}) {
+      const RawDescription d = Describe(path);
+      ConversionParameters p;
+      p.InputPath = path;
+      p.OutputPath = dir.File("out.asc");
+      p.Frame = d.Frame->Value;
+      p.Format = d.Raw();
+      p.Placement = d.Placement->Value;
+      ConvertRawFile(p, {}, layout);
+      documents.push_back(testing::ReadBytes(p.OutputPath));
+      ConversionState state;
+      state.InputPath = path;
+      state.LineCount = p.Frame.Lines;
+      state.ColumnCount = p.Frame.Columns;
+      state.LoadRawGrid(p.Format);
+      ASSERT_TRUE(state.Grid);
+      WriteAsciiGrid(p, *state.Grid, {}, layout);
+      documents.push_back(testing::ReadBytes(p.OutputPath));
+    }
+    EXPECT_EQ(documents[0], documents[1]);
+    EXPECT_EQ(documents[0], documents[2]);
+    EXPECT_EQ(documents[0], documents[3]);
+  }
+  // The last byte of a stored member changed: the checksum fails the run
+  // once the frame is read, and the output is not made.
+  WriteArchive(dir.File("s.zip"), ArchiveForm::StoredZip, {{"dem.bil", raster}});
+  std::string damaged = testing::ReadBytes(dir.File("s.zip"));
+  const std::size_t last = damaged.rfind(raster.substr(raster.size() - 64)) + 63;
+  damaged[last] = static_cast<char>(damaged[last] ^ 1);
+  WriteBytes(dir.File("s.zip"), damaged);
+  ConversionParameters p;
+  p.InputPath = dir.File("s.zip/dem.bil");
+  p.OutputPath = dir.File("damaged.asc");
+  p.Frame = FrameSize{200, 300};
+  p.Format = RawFormat(SampleType::Int16, ByteOrder::Big);
+  EXPECT_THROW(ConvertRawFile(p, {}, PipelineLayout{4096, 512, 4}), ConversionError);
+  EXPECT_FALSE(testing::Exists(p.OutputPath));
 }
 
 // Tens of thousands of members are listed and sorted in one pass each.
