@@ -43,12 +43,33 @@ struct OpenArchive {
   }
 };
 
-void Open(OpenArchive& a, const std::string& path) {
+// The compressions a single file may come in: undone once, never again on
+// what they held (raw samples may begin like another compression).
+bool IsCompression(std::string_view format) {
+  return format == "gzip" || format == "bzip2" || format == "xz" || format == "zstd";
+}
+
+void SupportCompression(archive* a, std::string_view format) {
+  if (format == "gzip") archive_read_support_filter_gzip(a);
+  if (format == "bzip2") archive_read_support_filter_bzip2(a);
+  if (format == "xz") archive_read_support_filter_xz(a);
+  if (format == "zstd") archive_read_support_filter_zstd(a);
+}
+
+// Opens the archive `path` whose first bytes are of `format`: as a
+// compressed single file (its content whatever it begins with), or as an
+// archive of members, compressed or not.
+void Open(OpenArchive& a, const std::string& path, std::string_view format, bool singleFile) {
   if (a.handle == nullptr) throw std::bad_alloc();
-  archive_read_support_filter_all(a.handle);
-  archive_read_support_format_all(a.handle);
-  // A compressed single file ("N45E006.hgt.gz") is no archive of members.
-  archive_read_support_format_raw(a.handle);
+  if (singleFile) {
+    SupportCompression(a.handle, format);
+    archive_read_support_format_raw(a.handle);
+  } else {
+    archive_read_support_filter_all(a.handle);
+    archive_read_support_format_all(a.handle);
+    // A compressed single file ("N45E006.hgt.gz") is no archive of members.
+    if (IsCompression(format)) archive_read_support_format_raw(a.handle);
+  }
   if (archive_read_open_filename(a.handle, path.c_str(), kBlockBytes) != ARCHIVE_OK) {
     throw ConversionError("cannot read " + ArchiveNamed(path) + ": " + a.Reason());
   }
@@ -113,12 +134,41 @@ std::int64_t GzipStoredSize(const std::string& path) {
   return size;
 }
 
-ArchiveListing ReadListing(const std::string& path, std::string_view format) {
+// A name that says a compressed file holds a tar archive.
+bool NamedAsTar(const std::string& path) {
+  std::string lower = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+  for (char& c : lower) c = AsciiLower(c);
+  for (const std::string_view ending : {".tar.gz", ".tgz", ".tar.bz2", ".tbz", ".tbz2", ".tar.xz",
+                                        ".txz", ".tar.zst", ".tzst"}) {
+    if (lower.size() > ending.size() && lower.compare(lower.size() - ending.size(), ending.size(), ending) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+ArchiveListing ReadListing(const std::string& path, std::string_view format, bool singleFile);
+
+// A compressed file is a tar archive when its content reads as one with a
+// member, or its name says so; any other content (raw samples that begin
+// with zeros, or like another compression) is the file itself.
+ArchiveListing ListCompressed(const std::string& path, std::string_view format) {
+  try {
+    ArchiveListing listing = ReadListing(path, format, false);
+    if (!listing.SingleFile && (!listing.Members.empty() || NamedAsTar(path))) return listing;
+  } catch (const ConversionError&) {
+    if (NamedAsTar(path)) throw;
+  }
+  return ReadListing(path, format, true);
+}
+
+ArchiveListing ReadListing(const std::string& path, std::string_view format, bool singleFile) {
   OpenArchive a;
-  Open(a, path);
+  Open(a, path, format, singleFile);
   ArchiveListing listing;
   listing.Path = path;
   listing.Format = std::string(format);
+  listing.SingleFile = singleFile;
   archive_entry* entry = nullptr;
   for (std::size_t index = 0;; ++index) {
     const int status = archive_read_next_header(a.handle, &entry);
@@ -215,7 +265,8 @@ std::shared_ptr<const ArchiveListing> ListArchive(const std::string& path) {
   std::lock_guard lock(mutex);
   const auto found = kept.find(path);
   if (found != kept.end() && found->second.first == *stamp) return found->second.second;
-  auto listing = std::make_shared<const ArchiveListing>(ReadListing(path, *format));
+  auto listing = std::make_shared<const ArchiveListing>(
+      IsCompression(*format) ? ListCompressed(path, *format) : ReadListing(path, *format, false));
   // A few archives at once at most: a run reads one or a handful.
   if (kept.size() >= 16) kept.clear();
   kept[path] = {*stamp, listing};
@@ -241,7 +292,7 @@ ArchiveMemberStream::ArchiveMemberStream(const ArchiveListing& listing, const Ar
                           "; only files inside an archive are read");
   }
   OpenArchive& a = library_->archive;
-  Open(a, listing.Path);
+  Open(a, listing.Path, listing.Format, listing.SingleFile);
   archive_entry* entry = nullptr;
   for (std::size_t index = 0;; ++index) {
     const int status = archive_read_next_header(a.handle, &entry);
