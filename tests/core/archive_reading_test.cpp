@@ -12,6 +12,7 @@
 #include "ascii_grid_writer.h"
 #include "conversion_state.h"
 #include "errors.h"
+#include "input_file.h"
 #include "member_path.h"
 #include "raw_description.h"
 #include "raw_samples.h"
@@ -414,6 +415,26 @@ TEST(RawSampleReadingOfArchiveMembers, OneBandOfSeveralAsTheLooseFile) {
       }
       EXPECT_EQ(read[0], read[1]) << layout << " band " << band + 1;
       EXPECT_NE(read[0], std::vector<std::int32_t>(40 * 50)) << layout;
+    }
+  }
+}
+
+// Raw samples may begin as a tar archive's end does (zeros), or as another
+// compression: a compressed single file is still its content, read back whole.
+TEST(ArchiveContents, ACompressedFileIsItsContentWhateverItBeginsWith) {
+  TempDir dir;
+  std::string zeros(1536, '\0');
+  for (std::size_t i = 512; i < zeros.size(); ++i) zeros[i] = static_cast<char>(i);
+  const std::string xzStart = std::string("\xfd" "7zXZ", 5) + std::string(1, '\0') + std::string(58, 'x');
+  for (const auto& [form, name] : {std::pair{ArchiveForm::Gzip, "z.raw.gz"}, std::pair{ArchiveForm::Bzip2Single, "z.raw.bz2"}}) {
+    for (const std::string& content : {zeros, xzStart}) {
+      WriteArchive(dir.File(name), form, {{"z.raw", content}});
+      const ArchiveContents contents = DescribeArchive(dir.File(name));
+      ASSERT_EQ(contents.DemPaths(), std::vector<std::string>{dir.File(std::string(name) + "/z.raw")});
+      InputFile file(contents.DemPaths().front(), "raw file");
+      std::string back(content.size() + 1, '\0');
+      back.resize(file.Read(back.data(), back.size()));
+      EXPECT_EQ(back, content) << name;
     }
   }
 }
