@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include "abbreviations.h"
+#include "archive_contents.h"
 #include "errors.h"
 #include "utf8_path.h"
 #include "batch.h"
@@ -51,12 +52,13 @@ int RunCommandLine(const std::vector<std::string>& arguments, const Console& con
   DeclareOptions(app, options);
 
   std::vector<Job> jobs;
+  std::vector<std::string> warnings;
   try {
     const std::vector<std::string> expanded = ExpandLongOptions(arguments, OptionNames(app));
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(expanded.rbegin(), expanded.rend());
     app.parse(reversed);
-    jobs = SettleJobs(options);
+    jobs = SettleJobs(options, &warnings);
   } catch (const CLI::CallForHelp&) {
     console.Out << app.help();
     return kExitSuccess;
@@ -71,6 +73,9 @@ int RunCommandLine(const std::vector<std::string>& arguments, const Console& con
     return kExitUsage;
   }
 
+  if (!options.quiet) {
+    for (const std::string& warning : warnings) console.Err << kProgram << ": " << warning << "\n";
+  }
   if (!options.info && options.outputDir) {
     if (const auto failure = MakeOutputFolder(*options.outputDir, options.quiet, console)) {
       console.Err << kProgram << ": " << *failure << "\n";
@@ -90,6 +95,7 @@ int RunCommandLine(const std::vector<std::string>& arguments, const Console& con
     return true;
   };
   int code = kExitSuccess;
+  std::string archiveTold;
   for (Job& job : jobs) {
     // A consumer of --json sees every input: a failed one gets a line with
     // its error too.
@@ -103,6 +109,15 @@ int RunCommandLine(const std::vector<std::string>& arguments, const Console& con
       code = std::max(code, status);
     };
     try {
+      if (options.info && job.archiveGiven && job.archive != archiveTold) {
+        archiveTold = job.archive;
+        const ArchiveContents contents = DescribeArchive(job.archive);
+        if (options.json) {
+          TellArchiveJson(contents, console.Out);
+        } else {
+          TellArchive(contents, console.Out);
+        }
+      }
       if (options.info) {
         RawFileReport report = GatherReport(job);
         if (!options.json) {

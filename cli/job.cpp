@@ -5,6 +5,7 @@
 #include <map>
 #include <system_error>
 
+#include "archive_contents.h"
 #include "errors.h"
 #include "file_identity.h"
 #include "file_lookup.h"
@@ -84,6 +85,8 @@ Job Settle(const Options& o, const std::string& input,
   Job job;
   ConversionParameters& p = job.parameters;
   const bool fromStandardInput = input == "-";
+  const auto member = fromStandardInput ? std::nullopt : SplitMemberPath(input);
+  if (member) job.archive = member->Archive;
   p.InputPath = fromStandardInput ? kStandardInput : input;
   p.FrameSizePath = FrameSizeFileName(p.InputPath);
 
@@ -95,6 +98,12 @@ Job Settle(const Options& o, const std::string& input,
     const std::string name = Utf8FromPath(PathFromUtf8(input).filename());
     p.OutputPath =
         Utf8FromPath(PathFromUtf8(*o.outputDir) / PathFromUtf8(ChangeFileExt(name, ".asc")));
+  } else if (member) {
+    // Beside the archive, named like the member; its folders inside the
+    // archive are not made.
+    const std::string name = Utf8FromPath(PathFromUtf8(member->Member).filename());
+    p.OutputPath = Utf8FromPath(PathFromUtf8(member->Archive).parent_path() /
+                                PathFromUtf8(ChangeFileExt(name, ".asc")));
   } else {
     p.OutputPath = ChangeFileExt(input, ".asc");  // beside the input, named like it
   }
@@ -173,7 +182,8 @@ Job Settle(const Options& o, const std::string& input,
     std::error_code error;
     // A stream (standard input, "/dev/fd/N") has no folder to keep one in,
     // and a file that describes itself needs none.
-    const bool kept = !job.raw.FrameDescribed && !NamesOpenStream(p.InputPath);
+    // Nor is one written into an archive.
+    const bool kept = !job.raw.FrameDescribed && !NamesOpenStream(p.InputPath) && !member;
     const bool sidecar =
         kept && std::filesystem::exists(PathFromUtf8(p.FrameSizePath), error) && !error;
     job.writeFrameSizeFile = !o.info && kept && !sidecar && !error;
@@ -201,14 +211,17 @@ Job Settle(const Options& o, const std::string& input,
 // holds is left as it is.
 void RefuseOutputsOverInputs(std::vector<Job>& jobs, const Options& o) {
   std::map<FileIdentity, std::string> inputs;
+  // A member of an archive is read from the archive.
+  const auto input = [&inputs](const std::string& path) {
+    const std::string file = FileHolding(path);
+    if (const auto id = IdentityOf(file)) inputs.emplace(*id, file);
+  };
   for (const Job& job : jobs) {
     const ConversionParameters& p = job.parameters;
-    if (const auto id = IdentityOf(p.InputPath)) inputs.emplace(*id, p.InputPath);
-    for (const std::string& read : job.raw.ReadPaths) {
-      if (const auto id = IdentityOf(read)) inputs.emplace(*id, read);
-    }
+    input(p.InputPath);
+    for (const std::string& read : job.raw.ReadPaths) input(read);
     if (job.FrameGiven()) continue;
-    if (const auto id = IdentityOf(p.FrameSizePath)) inputs.emplace(*id, p.FrameSizePath);
+    input(p.FrameSizePath);
   }
   // Without either option the grid goes beside its input.
   const std::string gridOption = o.outputDir ? "--output-dir" : o.output ? "--output" : "";
@@ -273,7 +286,7 @@ UsageError TypeRequired(const std::string& input) {
   return UsageError("--type is required: " + NameTellsNoType(input));
 }
 
-std::vector<Job> SettleJobs(const Options& o) {
+std::vector<Job> SettleJobs(const Options& o, std::vector<std::string>* warnings) {
   CheckCommon(o);
   // One coordinate system for every input: made once.
   std::optional<ProjectionChoice> projection;
@@ -294,16 +307,49 @@ std::vector<Job> SettleJobs(const Options& o) {
     }
   }
   std::vector<Job> jobs;
-  for (const std::string& input : o.inputs) jobs.push_back(Settle(o, input, projection));
+  std::vector<std::string> passedOver;
+  for (const std::string& given : o.inputs) {
+    std::vector<std::string> members;
+    try {
+      members = given == "-" ? std::vector<std::string>{given}
+                             : ExpandArchiveInput(given, passedOver);
+    } catch (const ConversionError&) {
+      // An archive that does not read, or holds no DEM: its fault, at its turn.
+      Job failed;
+      failed.parameters.InputPath = WithoutGdalPrefix(given);
+      failed.rawError = std::current_exception();
+      failed.rawResolved = true;
+      jobs.push_back(std::move(failed));
+      continue;
+    }
+    if (o.output && members.size() > 1) {
+      throw UsageError("--output names one file, and archive " + Quoted(WithoutGdalPrefix(given)) +
+                       " holds " + std::to_string(members.size()) +
+                       " DEMs; give --output-dir, or name one member, e.g. " + Quoted(members.front()));
+    }
+    const bool expanded = members.size() != 1 || members.front() != WithoutGdalPrefix(given);
+    for (const std::string& input : members) {
+      jobs.push_back(Settle(o, input, projection));
+      jobs.back().archiveGiven = expanded;
+    }
+  }
+  if (warnings) warnings->insert(warnings->end(), passedOver.begin(), passedOver.end());
   // Two inputs must not write one output, whatever runs first.
-  std::vector<std::string> outputs;
+  std::vector<std::pair<std::string, std::string>> outputs;  // output, input
   for (const Job& job : jobs) {
-    if (!job.parameters.OutputPath.empty()) outputs.push_back(job.parameters.OutputPath);
+    if (!job.parameters.OutputPath.empty()) {
+      outputs.emplace_back(job.parameters.OutputPath, job.parameters.InputPath);
+    }
   }
   std::sort(outputs.begin(), outputs.end());
-  const auto twice = std::adjacent_find(outputs.begin(), outputs.end());
+  const auto twice = std::adjacent_find(outputs.begin(), outputs.end(),
+                                        [](const auto& a, const auto& b) { return a.first == b.first; });
   if (twice != outputs.end()) {
-    throw UsageError("two INPUTs would both write " + Quoted(*twice) + "; rename one");
+    const bool members = SplitMemberPath(twice->second) || SplitMemberPath(std::next(twice)->second);
+    if (!members) throw UsageError("two INPUTs would both write " + Quoted(twice->first) + "; rename one");
+    throw UsageError(Quoted(twice->second) + " and " + Quoted(std::next(twice)->second) +
+                     " would both write " + Quoted(twice->first) +
+                     "; convert one of them on its own with --output");
   }
   if (!o.info) RefuseOutputsOverInputs(jobs, o);
   return jobs;

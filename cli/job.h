@@ -18,6 +18,10 @@
 namespace tarnelo::cli {
 
 struct Job {
+  // The archive the input is a member of ("L32.zip" for
+  // "L32.zip/L32/N46E006.hgt"); empty for a loose file.
+  std::string archive;
+  bool archiveGiven = false;  // the archive itself was the input, not the member
   RunRequest request;  // what the options say of the raw file and its grid
   RawDescription raw;  // and what the file is: first from the options and what
   bool rawResolved = false;  // lies beside it, then with its frame-size file (ResolveRaw)
@@ -48,8 +52,11 @@ struct Job {
 };
 
 // Every input's job, with the checks that span them: the options that go
-// together, no two inputs writing one output, no output over any input.
-std::vector<Job> SettleJobs(const Options& options);
+// together, no two inputs writing one output, no output over any input. An
+// archive among the inputs gives a job for each DEM it holds, its grid
+// beside the archive (or as the options say), named after the member; what
+// it passes over is added to `warnings`.
+std::vector<Job> SettleJobs(const Options& options, std::vector<std::string>* warnings = nullptr);
 
 // Completes the description with what lies beside the raw file, once.
 void ResolveRaw(Job& job);

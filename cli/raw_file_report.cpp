@@ -9,6 +9,7 @@
 #include "ascii_grid_text.h"
 #include "errors.h"
 #include "input_file.h"
+#include "member_path.h"
 #include "json_text.h"
 #include "number_text.h"
 
@@ -45,8 +46,15 @@ std::string AssumedFacts(const RawDescription& raw) {
   return names;
 }
 
-// " (from <source>)".
-std::string From(FactSource source) { return std::string(" (from ") + FactSourceName(source) + ")"; }
+// " (from <source>)"; what the file tells of itself, in an archive, says
+// which: " (from SRTM tile name and size, member of "L32.zip")".
+std::string From(const Job& job, FactSource source) {
+  const bool told = source != FactSource::Default && source != FactSource::Option &&
+                    source != FactSource::Dialog;
+  return std::string(" (from ") + FactSourceName(source) +
+         (told && !job.archive.empty() ? ", member of " + DescribeFile(job.archive) : std::string()) +
+         ")";
+}
 
 // The unit a described file is converted in, and where it came from: the
 // option's over the file's, whose values a header that names no unit
@@ -264,6 +272,10 @@ void TellFacts(const RawFileReport& report, std::ostream& out) {
   const Job& job = *report.job;
   const ConversionParameters& p = job.parameters;
   out << "raw file: " << DescribeFile(p.InputPath) << "\n";
+  if (const auto member = SplitMemberPath(p.InputPath)) {
+    out << "member " << DescribeFile(member->Member) << " of archive " << DescribeFile(member->Archive)
+        << ", read from it as a stream\n";
+  }
   if (!report.frameKnown) {
     out << "frame size: unknown (no frame-size file " << DescribeFile(p.FrameSizePath)
         << ", no --lines and --columns)\n";
@@ -307,7 +319,7 @@ void TellFacts(const RawFileReport& report, std::ostream& out) {
   if (const auto surplus = SurplusNote(job)) out << "surplus: " << *surplus << "\n";
   if (p.Format.Bands.Count > 1) {
     out << "bands: " << p.Format.Bands.Count << ", laid out " << BandLayoutName(p.Format.Bands.Layout)
-        << From(job.raw.Bands.Source) << "; band " << p.Format.Bands.Index + 1 << " read"
+        << From(job, job.raw.Bands.Source) << "; band " << p.Format.Bands.Index + 1 << " read"
         << (job.raw.BandPicked ? std::string() : std::string(" (--band N picks another)")) << "\n";
   }
   // What a file that describes itself tells besides.
@@ -327,7 +339,7 @@ void TellDescription(const Job& job, std::ostream& out) {
   if (raw.Kind.empty()) return;
   out << "described as: " << raw.Kind << "\n";
   if (raw.NoData) {
-    out << "no-data sample: " << SampleText(raw.NoData->Value, type) << From(raw.NoData->Source)
+    out << "no-data sample: " << SampleText(raw.NoData->Value, type) << From(job, raw.NoData->Source)
         << "\n";
   }
   if (const auto unit = ReportedUnit(job)) {
@@ -338,14 +350,14 @@ void TellDescription(const Job& job, std::ostream& out) {
     const GridPlacement& placement = raw.Placement->Value;
     out << "georeference: lower-left corner " << FormatHeaderNumber(placement.West) << ", "
         << FormatHeaderNumber(placement.South(job.parameters.Frame.Lines)) << ", cell size "
-        << FormatHeaderNumber(placement.CellWidth) << From(raw.Placement->Source) << "\n";
+        << FormatHeaderNumber(placement.CellWidth) << From(job, raw.Placement->Source) << "\n";
   }
   if (raw.CoordinateSystem) {
     // A .prj's WKT is long and may run over lines: its first words, on one
     // line, say enough.
     const std::string system = Collapsed(raw.CoordinateSystem->Value);
     out << "coordinate system: " << (system.size() > 60 ? system.substr(0, 57) + "..." : system)
-        << From(raw.CoordinateSystem->Source)
+        << From(job, raw.CoordinateSystem->Source)
         << (raw.CoordinateSystem->Assumed ? " on WGS 84, assumed: the header names no datum"
                                           : "")
         << "\n";
@@ -379,6 +391,9 @@ void TellJson(const RawFileReport& report, std::ostream& out) {
   const Job& job = *report.job;
   const ConversionParameters& p = job.parameters;
   std::string json = JsonInput(p.InputPath);
+  if (const auto member = SplitMemberPath(p.InputPath)) {
+    json += ",\"archive\":" + JsonText(member->Archive) + ",\"member\":" + JsonText(member->Member);
+  }
   if (!report.frameKnown || !report.typeKnown) {
     json += ",\"frame\":" +
             (report.frameKnown ? "{\"lines\":" + std::to_string(p.Frame.Lines) +
@@ -448,6 +463,63 @@ void TellJson(const RawFileReport& report, std::ostream& out) {
     json += ",\"assumed\":" + JsonText(assumed);
   }
   out << json << ',' << JsonSources(job) << "}\n";
+}
+
+namespace {
+
+const char* RoleName(MemberRole role) {
+  switch (role) {
+    case MemberRole::Dem: return "DEM";
+    case MemberRole::Layer: return "layer";
+    case MemberRole::SideFile: return "side file";
+    case MemberRole::NestedArchive: return "archive";
+    case MemberRole::Folder: return "folder";
+    case MemberRole::Other: return "other";
+  }
+  return "other";
+}
+
+// The command that converts a member on its own.
+std::string MemberCommand(const ArchiveEntry& entry) {
+  return entry.Role == MemberRole::Dem || entry.Role == MemberRole::Layer
+             ? std::string(kProgram) + " " + ShellWord(entry.Path)
+             : std::string();
+}
+
+}  // namespace
+
+void TellArchive(const ArchiveContents& contents, std::ostream& out) {
+  out << "archive: " << DescribeFile(contents.Path) << " (" << contents.Format << ", "
+      << CountText(contents.Members.size(), "member") << ", read as a stream)\n";
+  for (const ArchiveEntry& entry : contents.Members) {
+    out << "  " << DescribeFile(entry.Name);
+    if (entry.Size >= 0) out << ", " << CountText(static_cast<std::uint64_t>(entry.Size), "byte");
+    out << ": " << entry.What;
+    if (const std::string command = MemberCommand(entry); !command.empty()) {
+      out << "; converts alone with: " << command;
+    }
+    out << "\n";
+  }
+  const std::size_t dems = contents.DemPaths().size();
+  out << "converts " << (dems == 1 ? std::string("its DEM") : "its " + std::to_string(dems) + " DEMs")
+      << " with: " << kProgram << " " << ShellWord(contents.Path) << "\n";
+}
+
+void TellArchiveJson(const ArchiveContents& contents, std::ostream& out) {
+  std::string json = "{\"archive\":" + JsonText(contents.Path) + ",\"format\":" +
+                     JsonText(contents.Format) + ",\"members\":[";
+  for (std::size_t i = 0; i < contents.Members.size(); ++i) {
+    const ArchiveEntry& entry = contents.Members[i];
+    json += std::string(i > 0 ? "," : "") + "{\"name\":" + JsonText(entry.Name) +
+            ",\"size\":" + (entry.Size >= 0 ? std::to_string(entry.Size) : std::string("null")) +
+            ",\"role\":" + JsonText(RoleName(entry.Role)) + ",\"what\":" + JsonText(entry.What);
+    if (const std::string command = MemberCommand(entry); !command.empty()) {
+      json += ",\"path\":" + JsonText(entry.Path) + ",\"command\":" + JsonText(command);
+    }
+    json += "}";
+  }
+  out << json << "],\"command\":" << JsonText(std::string(kProgram) + " " + ShellWord(contents.Path))
+      << "}\n";
 }
 
 }  // namespace tarnelo::cli

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <vector>
 
+#include "archive_contents.h"
 #include "frame_suggestion.h"
 #include "job.h"
 #include "progress.h"
@@ -42,5 +43,10 @@ void TellFacts(const RawFileReport& report, std::ostream& out);
 void TellStatistics(const RawFileReport& report, std::ostream& out);
 // The whole report as one JSON object on one line.
 void TellJson(const RawFileReport& report, std::ostream& out);
+
+// What an archive among the inputs holds, member by member, told before the
+// reports of its DEMs: what each is, and the commands that convert them.
+void TellArchive(const ArchiveContents& contents, std::ostream& out);
+void TellArchiveJson(const ArchiveContents& contents, std::ostream& out);
 
 }  // namespace tarnelo::cli

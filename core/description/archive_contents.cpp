@@ -201,7 +201,18 @@ ArchiveContents DescribeArchive(const std::string& path) {
 std::vector<std::string> ExpandArchiveInput(const std::string& input,
                                             std::vector<std::string>& warnings) {
   const std::string path = WithoutGdalPrefix(input);
-  if (!IsArchiveFile(path)) return {path};
+  if (!IsArchiveFile(path)) {
+    // A member named that the archive lacks is named as such, not as a file
+    // without a description.
+    if (const auto member = SplitMemberPath(path)) {
+      if (!ArchivesReadable()) throw ConversionError(ArchivesUnreadable(member->Archive));
+      if (ListArchive(member->Archive)->Find(member->Member) == nullptr) {
+        throw ConversionError("archive " + Named(member->Archive) + " holds no member " +
+                              Named(member->Member));
+      }
+    }
+    return {path};
+  }
   ArchiveContents contents = DescribeArchive(path);
   warnings.insert(warnings.end(), contents.Warnings.begin(), contents.Warnings.end());
   return contents.DemPaths();

@@ -55,7 +55,8 @@ ArchiveContents DescribeArchive(const std::string& path);
 
 // Any input as given, to the paths of the DEMs it holds: an archive gives
 // its DEM members (its warnings added to `warnings`), anything else itself
-// (GDAL's "/vsizip/" prefix left out).
+// (GDAL's "/vsizip/" prefix left out). A member the archive lacks raises
+// ConversionError naming both.
 std::vector<std::string> ExpandArchiveInput(const std::string& input,
                                             std::vector<std::string>& warnings);
 

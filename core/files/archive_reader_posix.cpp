@@ -127,6 +127,12 @@ ArchiveListing ReadListing(const std::string& path, std::string_view format) {
       throw ConversionError("cannot read " + ArchiveNamed(path) + ": " + a.Reason());
     }
     if (archive_format(a.handle) == ARCHIVE_FORMAT_RAW) {
+      // Raw data is a member only once a compression was undone: else the
+      // archive's own structure did not read.
+      if (archive_filter_code(a.handle, 0) == ARCHIVE_FILTER_NONE) {
+        throw ConversionError("cannot read " + ArchiveNamed(path) + ": it begins as " +
+                              std::string(format) + " data but does not read as such (damaged or cut short)");
+      }
       listing.SingleFile = true;
       ArchiveMember member;
       member.Name = SingleMemberName(path);

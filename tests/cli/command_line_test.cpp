@@ -1517,15 +1517,26 @@ TEST_F(CommandLine, AnUnsettledInputOfABatchFailsAlone) {
 TEST_F(CommandLine, AFileThatHoldsNoRawSamplesIsNamed) {
   std::string tar(1024, '\0');
   tar.replace(257, 5, "ustar");
+  // Archives are read, and one cut short is named as such; the Windows build
+  // reads none.
+#ifdef _WIN32
+  const char* const kArchive = "\": this build of the program reads no archives; unpack it";
+#else
+  const char* const kArchive = "\": it begins as ";
+#endif
   const struct {
     const char* file;
     std::string bytes;
     const char* message;  // after the quoted path
   } cases[] = {
       {"N57E011.SRTMGL1.hgt.zip", "PK\x03\x04\x14\x00rest",
-       " is a zip archive, not raw samples: unpack it and give the DEM inside"},
-      {"N45E006.hgt.gz", "\x1f\x8b\x08\x08rest", " is a gzip-compressed file, not raw samples"},
-      {"tile.tar", tar, " is a tar archive, not raw samples"},
+#ifdef _WIN32
+       kArchive},
+#else
+       "\": Truncated ZIP file header"},
+#endif
+      {"N45E006.hgt.gz", "\x1f\x8b\x08\x08rest", kArchive},
+      {"tile.tar", tar, kArchive},
       {"dem.tif", std::string("II*\0\x08\0\0\0", 8), " is a TIFF image (a GeoTIFF, if it holds a DEM)"},
       {"relief.png", "\x89PNG\r\n\x1a\nrest", " is a PNG image, not raw samples"},
       {"grid.asc", "ncols 2\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\n1 2\n",
@@ -1542,7 +1553,11 @@ TEST_F(CommandLine, AFileThatHoldsNoRawSamplesIsNamed) {
           std::vector<std::string>{"-u", "m", "--cellsize", "1", "-t", "u16", "--lines", "2",
                                    "--columns", "2", "@" + std::string(c.file)}}) {
       EXPECT_EQ(Run(arguments), kExitFailure);
-      EXPECT_NE(err.str().find("\"" + Path(c.file) + "\"" + c.message), std::string::npos)
+      // An archive is named as one: "cannot read archive "PATH": ...".
+      const bool archive = std::string(c.message).rfind("\":", 0) == 0;
+      EXPECT_NE(err.str().find((archive ? "archive \"" : "\"") + Path(c.file) +
+                               (archive ? std::string(c.message) : "\"" + std::string(c.message))),
+                std::string::npos)
           << err.str();
       EXPECT_EQ(out.str().find("likely frame sizes"), std::string::npos) << out.str();
     }

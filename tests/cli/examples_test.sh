@@ -82,6 +82,19 @@ put("dem.img.hdr", b"ENVI\nsamples = 3\nlines = 2\nbands = 1\nheader offset = 0\
 # A signed 16-bit big-endian DEM of 2000 x 3000 samples after 512 header bytes.
 row = struct.pack(">3000h", *[(j * 5) % 3000 - 100 for j in range(3000)])
 put("dem.raw", b"H" * 512 + row * 2000)
+# The archives DEMs are downloaded in: an SRTM tile, a NASADEM tile with its
+# layers, a sheet of tiles in a folder.
+import zipfile
+tile = open("N45E006.hgt", "rb").read()
+with zipfile.ZipFile("N45E006.SRTMGL1.hgt.zip", "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("N45E006.hgt", tile)
+with zipfile.ZipFile("NASADEM_HGT_n45e006.zip", "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("n45e006.hgt", tile)
+    z.writestr("n45e006.num", bytes(1201 * 1201))
+    z.writestr("n45e006.swb", bytes(1201 * 1201))
+with zipfile.ZipFile("L32.zip", "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("L32/N46E006.hgt", tile)
+    z.writestr("L32/N46E007.hgt", tile)
 # 1000 x 1500 32-bit floats, compressed.
 frow = struct.pack("<1500f", *[j * 0.25 for j in range(1500)])
 put("dem.raw.gz", gzip.compress(frow * 1000, compresslevel=1))
