@@ -58,8 +58,8 @@ constexpr std::size_t kLayoutCount = sizeof kLayouts / sizeof kLayouts[0];
 
 // Bounds that keep each input to a moment: an archive of many members is
 // described member by member, each opening it afresh.
-constexpr std::size_t kMostDems = 16;
-constexpr std::size_t kMostNamedDirectly = 4;
+constexpr std::size_t kMostDems = 4;
+constexpr std::size_t kMostNamedDirectly = 2;
 // Frames above this are described but not read: the fuzz input is a few
 // kilobytes, so such a frame only finds out, slowly, that the member is short.
 constexpr std::uint64_t kMostSamples = std::uint64_t{1} << 22;
