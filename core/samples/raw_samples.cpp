@@ -298,9 +298,14 @@ void RawSampleReader::ReadDecoded(std::uint64_t first, std::size_t count, Out* o
   const std::size_t bytes = count * width;
   const std::uint64_t offset = format_.Skip + first * width;
   auto* raw = reinterpret_cast<unsigned char*>(out) + count * sizeof(Out) - bytes;
-  const std::size_t got = format_.Bands.Count > 1 ? ReadBand(raw, first, count)
-                          : file_.HasPositions() ? file_.ReadAt(raw, bytes, offset)
-                                                 : ReadInTurn(raw, bytes, offset);
+  const auto fetch = [&](const ReadAtFunction& readAt) {
+    return format_.Bands.Count > 1 ? ReadBand(raw, first, count, readAt)
+                                   : readAt(raw, bytes, offset);
+  };
+  const std::size_t got =
+      file_.HasPositions()
+          ? fetch([this](void* data, std::size_t n, std::uint64_t at) { return file_.ReadAt(data, n, at); })
+          : ReadInTurn(first, count, fetch);
   if (got != bytes) {
     // Only a stream read in order can be empty here: a file's size was checked.
     if (!file_.HasPositions() && offset == 0 && got == 0) {
@@ -313,11 +318,8 @@ void RawSampleReader::ReadDecoded(std::uint64_t first, std::size_t count, Out* o
   DecodeAs(format_.Type, out, count, format_.Order == ByteOrder::Big);
 }
 
-std::size_t RawSampleReader::ReadBand(unsigned char* raw, std::uint64_t first, std::size_t count) {
-  if (!file_.HasPositions()) {
-    throw ConversionError("raw file " + DescribeFile(file_.Path()) +
-                          " cannot be read band by band: it can only be read front to back");
-  }
+std::size_t RawSampleReader::ReadBand(unsigned char* raw, std::uint64_t first, std::size_t count,
+                                      const ReadAtFunction& readAt) {
   const std::uint64_t width = BytesPerSample(format_.Type);
   const auto bands = static_cast<std::uint64_t>(format_.Bands.Count);
   const auto band = static_cast<std::uint64_t>(format_.Bands.Index);
@@ -326,8 +328,8 @@ std::size_t RawSampleReader::ReadBand(unsigned char* raw, std::uint64_t first, s
   switch (format_.Bands.Layout) {
     case BandLayout::Bsq: {
       const std::uint64_t bandBytes = static_cast<std::uint64_t>(frame_.Lines) * lineBytes;
-      return file_.ReadAt(raw, count * width,
-                          format_.Skip + band * (bandBytes + format_.Bands.Gap) + first * width);
+      return readAt(raw, count * width,
+                    format_.Skip + band * (bandBytes + format_.Bands.Gap) + first * width);
     }
     case BandLayout::Bil: {
       // Each line holds the line of every band in turn.
@@ -337,8 +339,8 @@ std::size_t RawSampleReader::ReadBand(unsigned char* raw, std::uint64_t first, s
         const std::uint64_t column = s % columns;
         const auto n = static_cast<std::size_t>(std::min(columns - column, first + count - s));
         const std::size_t want = n * width;
-        const std::size_t read = file_.ReadAt(
-            raw + got, want, format_.Skip + (line * bands + band) * lineBytes + column * width);
+        const std::size_t read =
+            readAt(raw + got, want, format_.Skip + (line * bands + band) * lineBytes + column * width);
         got += read;
         if (read != want) break;
         s += n;
@@ -355,8 +357,8 @@ std::size_t RawSampleReader::ReadBand(unsigned char* raw, std::uint64_t first, s
         const std::size_t n = std::min(perPass, count - done);
         const std::size_t want = static_cast<std::size_t>((n - 1) * stride + width);
         stretch.resize(want);
-        const std::size_t read = file_.ReadAt(
-            stretch.data(), want, format_.Skip + (first + done) * stride + band * width);
+        const std::size_t read =
+            readAt(stretch.data(), want, format_.Skip + (first + done) * stride + band * width);
         const std::size_t whole = read == want ? n : static_cast<std::size_t>(read / stride);
         for (std::size_t k = 0; k < whole; ++k) {
           std::memcpy(raw + got + k * width, stretch.data() + k * stride, width);
@@ -371,34 +373,42 @@ std::size_t RawSampleReader::ReadBand(unsigned char* raw, std::uint64_t first, s
   return 0;
 }
 
-std::size_t RawSampleReader::ReadInTurn(void* data, std::size_t bytes, std::uint64_t offset) {
+std::size_t RawSampleReader::ReadInTurn(std::uint64_t first, std::size_t count,
+                                        const std::function<std::size_t(const ReadAtFunction&)>& fetch) {
   std::unique_lock lock(turnMutex_);
-  turn_.wait(lock, [&] { return stopped_ || position_ == offset; });
+  turn_.wait(lock, [&] { return stopped_ || nextSample_ == first; });
   if (stopped_) return 0;
+  // Front to back: what lies before `offset` (other bands, a gap) is read
+  // past; nothing before the position can be read again.
+  const auto readOn = [this](void* data, std::size_t bytes, std::uint64_t offset) -> std::size_t {
+    if (offset < position_) throw std::logic_error("a stream read backwards");
+    char discard[4096];
+    while (position_ < offset) {
+      const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof discard, offset - position_));
+      const std::size_t got = file_.Read(discard, want);
+      position_ += got;
+      if (got < want) return 0;
+    }
+    const std::size_t got = file_.Read(data, bytes);
+    position_ += got;
+    return got;
+  };
   std::size_t got = 0;
+  const std::uint64_t width = BytesPerSample(format_.Type);
+  const std::uint64_t total =
+      static_cast<std::uint64_t>(frame_.Lines) * static_cast<std::uint64_t>(frame_.Columns);
   try {
-    got = file_.Read(data, bytes);
+    got = fetch(readOn);
+    // A file that ended early ends every read after this one too.
+    if (got != count * width) stopped_ = true;
+    nextSample_ = first + count;
+    // The frame read whole: a member of an archive is read to its end, when
+    // little is left, to check its checksum.
+    if (!stopped_ && nextSample_ == total) file_.FinishStream(position_);
   } catch (...) {
     stopped_ = true;
     turn_.notify_all();
     throw;
-  }
-  position_ += got;
-  // A file that ended early ends every read after this one too.
-  if (got != bytes) stopped_ = true;
-  // The frame read whole: a member of an archive is read to its end, when
-  // little is left, to check its checksum.
-  const std::uint64_t frameEnd = format_.Skip + static_cast<std::uint64_t>(frame_.Lines) *
-                                                    static_cast<std::uint64_t>(frame_.Columns) *
-                                                    BytesPerSample(format_.Type);
-  if (got == bytes && got > 0 && position_ == frameEnd) {
-    try {
-      file_.FinishStream(frameEnd);
-    } catch (...) {
-      stopped_ = true;
-      turn_.notify_all();
-      throw;
-    }
   }
   turn_.notify_all();
   return got;

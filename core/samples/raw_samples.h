@@ -6,6 +6,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -150,9 +151,16 @@ class RawSampleReader {
  private:
   template <typename Out>
   void ReadDecoded(std::uint64_t first, std::size_t count, Out* out);
-  std::size_t ReadInTurn(void* data, std::size_t bytes, std::uint64_t offset);
+  // Reads `bytes` at `offset`: at any offset in a file with positions, only
+  // forward in a stream.
+  using ReadAtFunction = std::function<std::size_t(void*, std::size_t, std::uint64_t)>;
+  // Samples first .. first + count - 1 of a stream, fetched in their turn
+  // (after the samples before them), by `fetch` through a forward reader.
+  std::size_t ReadInTurn(std::uint64_t first, std::size_t count,
+                         const std::function<std::size_t(const ReadAtFunction&)>& fetch);
   // One band's samples of a file of several, packed into `raw`; the bytes got.
-  std::size_t ReadBand(unsigned char* raw, std::uint64_t first, std::size_t count);
+  std::size_t ReadBand(unsigned char* raw, std::uint64_t first, std::size_t count,
+                       const ReadAtFunction& readAt);
 
   InputFile file_;
   FrameSize frame_;
@@ -160,7 +168,8 @@ class RawSampleReader {
   // For files read in order: where the next read starts.
   std::mutex turnMutex_;
   std::condition_variable turn_;
-  std::uint64_t position_ = 0;
+  std::uint64_t position_ = 0;    // the stream's bytes read
+  std::uint64_t nextSample_ = 0;  // the first sample of the next turn
   bool stopped_ = false;
 };
 

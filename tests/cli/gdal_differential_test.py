@@ -16,7 +16,9 @@ cell (integers exactly, floats as printed at the decimals our grid holds),
 which cells are voids, the lower-left corner and cell size, and the
 coordinate system. A disagreement is GDAL's own fault only where the table
 GDAL_FAULTS below says so with its reason; every other one is ours, and
-the run then fails.
+the run then fails. Then a seeded choice of them is packed, with every file
+beside it, into a zip or a tar.gz and converted through the archive: the
+grid and .prj must be the loose file's byte for byte.
 
 Needs Debian's python3-gdal (the pyenv python3 on PATH has no osgeo).
 """
@@ -1297,6 +1299,12 @@ def run(args, rng, root, start):
                     print("    header %s: %s" % (case.header_name, short(case.header_text())))
                 print("    %s: ours %s | GDAL's %s" % (kind, short(ours, 400), short(str(theirs), 400)))
     keyword = check_keyword_prj(args.program, root)
+    packed = check_archived(args, random.Random(args.seed + 1), cases, root)
+    print()
+    print("zipped or tarred with every file beside them, converted as the member: %d of %d "
+          "write the loose file's bytes" % (packed[1] - len(packed[0]), packed[1]))
+    for label, difference in packed[0][:args.examples]:
+        print("  %s: %s" % (label, difference))
     print()
     print("keyword .prj in seconds of arc, GDAL reading the grid as the input: %d of %d" % (
         len(KEYWORD_PRJ_CASES) - len({n for n, _ in keyword}), len(KEYWORD_PRJ_CASES)))
@@ -1305,7 +1313,54 @@ def run(args, rng, root, start):
     print()
     print("made %.1f s, converted %.1f s, compared %.1f s" % (
         made - start, converted - made, compared - converted))
-    return 1 if total_ours or keyword else 0
+    return 1 if total_ours or keyword or packed[0] else 0
+
+
+ARCHIVED_CASES = 60
+
+
+def check_archived(args, rng, cases, root):
+    """A seeded choice of the converted files, each packed with everything
+    beside it into a zip or a tar.gz (in a folder there), converted through
+    the archive with nothing but the member's path: the grid and its .prj
+    must be the loose file's byte for byte (GDAL's reading of the loose file
+    was compared above; its own reading through /vsizip/ and /vsitar/ finds
+    fewer side files, which is no matter of ours). Returns ([(label, difference)], cases tried)."""
+    import tarfile
+    import zipfile
+    chosen = [c for c in cases if c.exit_code == 0 and c.cells_checked and c.group != "SRTM"]
+    chosen = rng.sample(chosen, min(ARCHIVED_CASES, len(chosen)))
+    found = []
+    for n, case in enumerate(chosen):
+        folder = os.path.join(root, "archived-%d" % n)
+        os.makedirs(folder)
+        names = sorted(os.listdir(case.dir))
+        zipped = rng.random() < 0.5
+        archive = os.path.join(folder, "dem.zip" if zipped else "dem.tar.gz")
+        inner = "in/"
+        if zipped:
+            with zipfile.ZipFile(archive, "w", zipfile.ZIP_DEFLATED) as z:
+                for name in names:
+                    if os.path.isfile(os.path.join(case.dir, name)):
+                        z.write(os.path.join(case.dir, name), inner + name)
+        else:
+            with tarfile.open(archive, "w:gz") as t:
+                for name in names:
+                    if os.path.isfile(os.path.join(case.dir, name)):
+                        t.add(os.path.join(case.dir, name), inner + name)
+        member = archive + "/" + inner + case.input
+        base = os.path.join(folder, "grid")
+        status, stderr = run_program([args.program, "--no-sync", "-q", "-o", base] + case.options + [member])
+        if status != 0:
+            found.append((case.label, "refused: " + (stderr or "").strip()))
+            continue
+        with open(base + ".asc", "rb") as f:
+            if f.read() != case.asc_text:
+                found.append((case.label, "the grid differs from the loose file's"))
+        prj = os.path.exists(base + ".prj")
+        if prj != (case.prj_text is not None) or (prj and open(base + ".prj", "rb").read().decode("utf-8", "replace") != case.prj_text):
+            found.append((case.label, "the .prj differs from the loose file's"))
+    return found, len(chosen)
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "archive_contents.h"
@@ -379,6 +380,42 @@ TEST(RawSampleReadingOfArchiveMembers, ThreadsTakeTurnsAndWriteTheLooseFilesByte
   p.Format = RawFormat(SampleType::Int16, ByteOrder::Big);
   EXPECT_THROW(ConvertRawFile(p, {}, PipelineLayout{4096, 512, 4}), ConversionError);
   EXPECT_FALSE(testing::Exists(p.OutputPath));
+}
+
+// A band of several is read from a member front to back, past the others,
+// by threads in turn: the samples the loose file gives.
+TEST(RawSampleReadingOfArchiveMembers, OneBandOfSeveralAsTheLooseFile) {
+  TempDir dir;
+  std::string samples;
+  for (int i = 0; i < 3 * 40 * 50; ++i) {
+    samples += static_cast<char>(i >> 8);
+    samples += static_cast<char>(i & 0xff);
+  }
+  for (const char* layout : {"BIL", "BIP", "BSQ"}) {
+    const std::string header = std::string("NROWS 40\nNCOLS 50\nNBANDS 3\nNBITS 16\nBYTEORDER M\nLAYOUT ") +
+                               layout + "\nULXMAP 0.5\nULYMAP 39.5\nXDIM 1\nYDIM 1\n";
+    WriteBytes(dir.File("dem.bil"), samples);
+    WriteBytes(dir.File("dem.hdr"), header);
+    WriteArchive(dir.File("b.tar.gz"), ArchiveForm::TarGz, {{"dem.bil", samples}, {"dem.hdr", header}});
+    for (const std::int32_t band : {0, 2}) {
+      RawFileRequest request;
+      request.Band = band;
+      std::vector<std::vector<std::int32_t>> read;
+      for (const std::string& path : {dir.File("dem.bil"), dir.File("b.tar.gz/dem.bil")}) {
+        const RawDescription d = DescribeRawFile(path, request, FrameSizeFileAbsence::OnlyWhenMissing);
+        RawSampleReader reader(path, d.Frame->Value, d.Raw());
+        std::vector<std::int32_t> values(40 * 50);
+        std::vector<std::thread> threads;
+        for (std::size_t part = 0; part < 4; ++part) {
+          threads.emplace_back([&, part] { reader.Read(part * 500, 500, values.data() + part * 500); });
+        }
+        for (std::thread& thread : threads) thread.join();
+        read.push_back(values);
+      }
+      EXPECT_EQ(read[0], read[1]) << layout << " band " << band + 1;
+      EXPECT_NE(read[0], std::vector<std::int32_t>(40 * 50)) << layout;
+    }
+  }
 }
 
 // Tens of thousands of members are listed and sorted in one pass each.
