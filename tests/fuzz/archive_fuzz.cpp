@@ -161,8 +161,10 @@ void ReadAll(const std::string& path, const tarnelo::RawDescription& d) {
   }
 }
 
-void ReadSamples(const std::string& path, const tarnelo::RawDescription& d) {
+void ReadSamples(const std::string& path, tarnelo::RawDescription d) {
   if (!d.Frame || !d.Type) return;
+  // Of several bands the last, which a stream reaches past all the others.
+  if (d.BandUnpicked()) d.Bands.Value.Index = d.Bands.Value.Count - 1;
   const tarnelo::FrameSize frame = d.Frame->Value;
   if (frame.Lines < 0 || frame.Columns < 0) Fail("a negative frame described for " + path);
   const auto total = static_cast<std::uint64_t>(frame.Lines) * static_cast<std::uint64_t>(frame.Columns);

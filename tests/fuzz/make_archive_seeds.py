@@ -2,10 +2,10 @@
 """Writes the seeds of fuzz_archive to tests/fuzz/corpus/archive (run again
 after changing them; the seeds are committed). Each seed is one byte that
 picks the archive's name in archive_fuzz.cpp's kLayouts and whose reading
-to follow, then the archive:
-tiny rasters with their header or frame-size file, in zip, tar, tar.gz and
-tar.xz, an archive inside a zip, and compressed single files. Every archive
-is written with fixed times, so the seeds come out byte for byte the same.
+to follow, then the archive: tiny rasters with their header or frame-size
+file, in zip, tar, tar.gz and tar.xz, rasters of two bands in each layout,
+an archive inside a zip, and compressed single files. Every archive is
+written with fixed times, so the seeds come out byte for byte the same.
 """
 import gzip
 import io
@@ -43,6 +43,25 @@ FOLDERS = [
     ("L32/N45E006.hgt", BIG),  # a tile's name, not its size
     ("L32/NASADEM_NUM_n45e006.num", b"\x01\x02"),
     ("L32/readme.txt", b"tiny rasters for fuzzing\n"),
+]
+
+# Two bands of 2 x 3 16-bit samples, each layout, read front to back past
+# the band not asked for: ENVI headers, and an ESRI one with a gap between
+# its bands.
+TWO_BANDS = struct.pack("<12h", *range(-6, 6))
+
+
+def envi_bands(interleave):
+    return ("ENVI\nsamples = 3\nlines = 2\nbands = 2\nheader offset = 4\ndata type = 2\n"
+            "interleave = %s\nbyte order = 0\n" % interleave).encode()
+
+
+BANDS = [
+    ("bil.img", b"head" + TWO_BANDS), ("bil.hdr", envi_bands("bil")),
+    ("bip.img", b"head" + TWO_BANDS), ("bip.hdr", envi_bands("bip")),
+    ("bsq.img", b"head" + TWO_BANDS), ("bsq.hdr", envi_bands("bsq")),
+    ("gap.bsq", TWO_BANDS[:12] + b"gap!" + TWO_BANDS[12:]),
+    ("gap.hdr", b"NROWS 2\nNCOLS 3\nNBANDS 2\nNBITS 16\nLAYOUT BSQ\nBANDGAPBYTES 4\n"),
 ]
 
 TIME = (2000, 1, 1, 0, 0, 0)
@@ -93,6 +112,8 @@ SEEDS = {
     "zip": (ZIP, zipped(DEMS)),
     "zip-desktop": (ZIP + DESKTOP, zipped(DEMS)),
     "zip-stored-folders": (ZIP, zipped(FOLDERS, zipfile.ZIP_STORED)),
+    "zip-bands": (ZIP, zipped(BANDS)),
+    "tgz-bands-desktop": (TGZ + DESKTOP, gzipped(tarred(BANDS))),
     "zip-nested": (ZIP, zipped([("inner.zip", zipped(DEMS))] + DEMS[2:])),
     "zip-nested-only": (ZIP, zipped([("inner.zip", zipped(DEMS))])),
     "tar": (TAR, tarred(DEMS + FOLDERS[:2])),
