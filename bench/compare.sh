@@ -4,7 +4,8 @@
 # writer and dd writing as many bytes, on terrain-like DEMs (4-byte
 # centimetres and 2-byte decimetres); then weighs the peak memory of
 # tarnelo-convert and the desktop path at two DEM sizes; then times every
-# sample type (u8, i16 big-endian, u16, i32, f32, f64) with its CPU time.
+# sample type (u8, i16 big-endian, u16, i32, f32, f64) with its CPU time;
+# then an SRTM tile converted loose, zipped and gzipped.
 # Prints Markdown for the README. Run by hand: it takes minutes and wants a quiet machine, so CI
 # never runs it. Needs no display.
 #
@@ -18,7 +19,8 @@
 # and tarnelo-convert --type f32 -u m and gdal_translate on float32_m, the
 # same terrain as 4-byte floats in metres.
 #
-#   bench/compare.sh [--size N] [--big N] [--runs N] [--dir FOLDER] [--types-only]
+#   bench/compare.sh [--size N] [--big N] [--runs N] [--dir FOLDER]
+#                    [--types-only | --archives-only]
 #
 #   --size N    side of the timed DEMs (default 4000)
 #   --big N     side of the second memory measurement (default 2 x size)
@@ -27,6 +29,8 @@
 #   --dir F     where the DEMs and outputs go (default build/bench-data); all
 #               programs write to the disk of this folder
 #   --types-only  only the table of sample types
+#   --archives-only  only the table of the tile read from archives (a tile
+#               is 3601 x 3601 whatever --size says)
 #
 # The programs run interleaved: after a warm-up round, which also checks the
 # outputs and measures peak memory, every round runs each program once, in
@@ -44,6 +48,7 @@ size=4000
 big=
 runs=5
 types_only=0
+archives_only=0
 data="$repo/build/bench-data"
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -52,6 +57,7 @@ while [ $# -gt 0 ]; do
     --runs) runs=${2:?--runs needs a value}; shift 2 ;;
     --dir) data=${2:?--dir needs a value}; shift 2 ;;
     --types-only) types_only=1; shift ;;
+    --archives-only) archives_only=1; shift ;;
     -h|--help) awk 'NR > 1 { if (!/^#/) exit; sub(/^# ?/, ""); print }' "$0"; exit 0 ;;
     *) echo "compare.sh: unknown option \"$1\"; see --help" >&2; exit 2 ;;
   esac
@@ -63,6 +69,12 @@ check_count "$size"
 big=${big:-$((size * 2))}
 check_count "$big"
 check_count "$runs"
+if [ "$types_only" = 1 ] && [ "$archives_only" = 1 ]; then
+  echo "compare.sh: --types-only and --archives-only exclude each other" >&2
+  exit 2
+fi
+# The tables of the two DEMs and of memory by size, left out by either option.
+all_tables=$(( types_only || archives_only ? 0 : 1 ))
 
 scripts/ensure-packages bench
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -76,9 +88,10 @@ make_dem="$repo/build/bench/bench/make_dem"
 mkdir -p "$data"
 data=$(cd "$data" && pwd)
 cd "$data"
-# Outputs start with "out_", DEMs made for one measurement only with "tmp_";
-# neither outlives the script, whichever way it ends.
-trap 'rm -f -- "$data"/out_* "$data"/tmp_*' EXIT
+# Outputs (files, or folders of them) start with "out_", DEMs made for one
+# measurement only with "tmp_"; neither outlives the script, whichever way it
+# ends.
+trap 'rm -rf -- "$data"/out_* "$data"/tmp_*' EXIT
 
 # The georeference every program is given.
 xll=500000
@@ -367,15 +380,19 @@ run_case() {  # NAME TYPE BITS PIXELTYPE UNIT DIVISOR SUFFIX [PROGRAM...]
     }' "times_$name.tsv" >>"$report"
 }
 
-f32_raw="${f32_name}_${size}_f4.raw"
-[ -f "$f32_raw" ] || "$make_dem" "$size" float32 "$f32_raw"
-write_header "$f32_raw" "$size" 32 FLOAT
-if [ "$types_only" = 0 ]; then
+if [ "$all_tables" = 1 ]; then
+  f32_raw="${f32_name}_${size}_f4.raw"
+  [ -f "$f32_raw" ] || "$make_dem" "$size" float32 "$f32_raw"
+  write_header "$f32_raw" "$size" 32 FLOAT
   run_case int32_cm int32 32 SIGNEDINT cm 100 m4 "${cm_programs[@]}"
   run_case uint16_dm uint16 16 UNSIGNEDINT dm 10 m2
 fi
 
+# bash's own time gives the CPU time to the millisecond (GNU time's to the
+# hundredth), and adds no process of its own to the wall time.
 TIMEFORMAT='%3U %3S'
+
+if [ "$archives_only" = 0 ]; then
 # Every sample type: the same terrain as u8, i16 big-endian, u16, i32, f32 and
 # f64, each converted with --no-sync (weighed against plain dd writing as many
 # bytes) and by default (against dd conv=fsync), in interleaved rounds of
@@ -434,8 +451,6 @@ for ((round = 0; round < runs; round++)); do
     type_command "$k" "$v"
     dd if=/dev/zero of=out_prime bs=1M "count=${type_bytes[$k]}" iflag=count_bytes status=none
     rm -f out_prime
-    # bash's own time gives the CPU time to the millisecond (GNU time's to
-    # the hundredth), and adds no process of its own to the wall time.
     start=${EPOCHREALTIME/./}
     { time "${cmd[@]}" 2>&3; } 3>&2 2>out_cpu || { echo "compare.sh: ${cmd[0]} failed" >&2; exit 1; }
     end=${EPOCHREALTIME/./}
@@ -483,8 +498,117 @@ awk -F'\t' -v cases="$names" -v side="$size" "$awk_summary"'
     print "\nMedian (min–max) over the rounds; every ratio compares runs of the same round. dd writes as many bytes as the type'"'"'s output.\n"
   }' types.tsv >>"$report"
 rm -f types.tsv
+fi
 
 if [ "$types_only" = 0 ]; then
+# An SRTM tile of 1 arc-second (3601 x 3601 big-endian 16-bit samples, the
+# tiled terrain in whole metres) converted loose, from the zip it comes in
+# when downloaded (deflated, its one member N45E006.hgt) and gzipped alone,
+# each with --no-sync into a folder of its own, where the grid is named
+# after the tile; the three must write the same bytes. A member is unpacked
+# as it is read, so what unpacking costs shows as time beyond the loose
+# tile's in the same round; CPU time too, which holds steady on a shared
+# machine where wall time does not.
+tile=N45E006
+tile_side=3601
+mkdir -p srtm
+[ -f "srtm/$tile.hgt" ] || "$make_dem" "$tile_side" tiles16be "srtm/$tile.hgt"
+if ! [ "srtm/$tile.SRTMGL1.hgt.zip" -nt "srtm/$tile.hgt" ]; then
+  rm -f tmp_tile.zip
+  zip -q -j -X tmp_tile.zip "srtm/$tile.hgt" && mv tmp_tile.zip "srtm/$tile.SRTMGL1.hgt.zip"
+fi
+if ! [ "srtm/$tile.hgt.gz" -nt "srtm/$tile.hgt" ]; then
+  gzip -n -c "srtm/$tile.hgt" >tmp_tile.gz && mv tmp_tile.gz "srtm/$tile.hgt.gz"
+fi
+archive_inputs=(loose zip gzip)
+declare -A archive_path=([loose]="srtm/$tile.hgt" [zip]="srtm/$tile.SRTMGL1.hgt.zip"
+                         [gzip]="srtm/$tile.hgt.gz")
+declare -A archive_peak=()
+archive_command() {  # INPUT
+  cmd=("$convert" -q --no-sync "${archive_path[$1]}" -O "out_archive_$1")
+}
+echo "== archives: SRTM tile $tile_side x $tile_side: warm-up, checks and peak memory" >&2
+for input in "${archive_inputs[@]}"; do
+  archive_command "$input"
+  /usr/bin/time -v -o out_time "${cmd[@]}" \
+    || { echo "compare.sh: tarnelo-convert failed on ${archive_path[$input]}" >&2; exit 1; }
+  archive_peak[$input]=$(awk -F': ' '/Maximum resident set size/ { print $2 }' out_time)
+  rm -f out_time
+done
+for input in zip gzip; do
+  for file in "$tile.asc" "$tile.prj"; do
+    cmp -s "out_archive_loose/$file" "out_archive_$input/$file" \
+      || { echo "compare.sh: $file from ${archive_path[$input]} differs from the loose tile's" >&2; exit 1; }
+  done
+done
+archive_bytes=$(stat -c %s "out_archive_loose/$tile.asc")
+rm -rf out_archive_*
+rm -f archives.tsv
+for ((round = 0; round < runs; round++)); do
+  echo "== archives: round $((round + 1)) of $runs" >&2
+  n=${#archive_inputs[@]}
+  for ((k = 0; k < n; k++)); do
+    input=${archive_inputs[(round + k) % n]}
+    archive_command "$input"
+    dd if=/dev/zero of=out_prime bs=1M "count=$archive_bytes" iflag=count_bytes status=none
+    rm -f out_prime
+    start=${EPOCHREALTIME/./}
+    { time "${cmd[@]}" 2>&3; } 3>&2 2>out_cpu \
+      || { echo "compare.sh: tarnelo-convert failed on ${archive_path[$input]}" >&2; exit 1; }
+    end=${EPOCHREALTIME/./}
+    printf '%s\t%s\t%s\t%s\n' "$round" "$input" "$((end - start))" \
+      "$(awk 'END { printf "%d", ($1 + $2) * 1e6 }' out_cpu)" >>archives.tsv
+    rm -rf out_cpu "out_archive_$input"
+  done
+done
+facts=""
+for input in "${archive_inputs[@]}"; do
+  facts+="$input|$(stat -c %s "${archive_path[$input]}")|${archive_peak[$input]};"
+done
+awk -F'\t' -v facts="$facts" -v tile="$tile" -v side="$tile_side" -v out_bytes="$archive_bytes" \
+    "$awk_summary"'
+  function ratio_text(m, l, h) { return sprintf("%.2f (%.2f–%.2f)", m, l, h) }
+  # Median (min–max) over the rounds of column COL of a / b.
+  function ratio(a, b, col,   r, count, values) {
+    count = 0
+    for (r = 0; r <= last; r++)
+      if ((r, a) in wall && (r, b) in wall)
+        values[++count] = col == "cpu" ? cpu[r, a] / cpu[r, b] : wall[r, a] / wall[r, b]
+    summary(values, count)
+    return ratio_text(med, lo, hi)
+  }
+  function median_of(a, col,   r, count, values) {
+    count = 0
+    for (r = 0; r <= last; r++) if ((r, a) in wall) values[++count] = col == "cpu" ? cpu[r, a] : wall[r, a]
+    summary(values, count)
+    return sprintf("%.3f (%.3f–%.3f)", med, lo, hi)
+  }
+  { wall[$1, $2] = $3 / 1e6; cpu[$1, $2] = $4 / 1e6; if ($1 > last) last = $1 }
+  END {
+    label["loose"] = "`" tile ".hgt`, loose"
+    label["zip"] = "`" tile ".SRTMGL1.hgt.zip`, deflated"
+    label["gzip"] = "`" tile ".hgt.gz`"
+    n = split(facts, list, ";")
+    printf "### An SRTM tile from archives: %d x %d, %d bytes of output, %d rounds\n\n", side, side,
+           out_bytes, last + 1
+    print "| input | bytes | wall time (s): median (min–max) | time / loose | CPU time (s) | CPU time / loose | peak memory (MiB) |"
+    print "|---|---:|---:|---:|---:|---:|---:|"
+    for (i = 1; i < n; i++) {
+      split(list[i], f, "|")
+      printf "| %s | %d | %s | %s | %s | %s | %.1f |\n", label[f[1]], f[2], median_of(f[1], "wall"),
+             ratio(f[1], "loose", "wall"), median_of(f[1], "cpu"), ratio(f[1], "loose", "cpu"),
+             f[3] / 1024
+    }
+    printf "\nEach converted with tarnelo-convert --no-sync into a folder of its own; the three grids " \
+           "and their .prj files are the same bytes. Median (min–max) over the rounds; every ratio " \
+           "compares runs of the same round. From the zip the conversion takes %s times the loose " \
+           "tile'"'"'s time, gzipped %s times; the aim is at most 1.3.\n\n",
+           ratio("zip", "loose", "wall"), ratio("gzip", "loose", "wall")
+  }' archives.tsv >>"$report"
+rm -f archives.tsv
+fi
+
+if [ "$all_tables" = 1 ]; then
 # Memory by DEM size: tarnelo-convert streams, so its peak stays flat; the
 # desktop path holds the grid, 4 bytes a sample whatever the raw sample width.
 if [ "$big" != "$size" ]; then

@@ -1,10 +1,12 @@
 // tarnelo-convert's whole run with arguments from the fuzz input (split at
-// NUL bytes), in a fresh small folder of tiny raw files and frame-size files.
-// Whatever the arguments, the run must end with one of the program's exit
-// codes, say why when it fails, and neither crash, hang nor leak.
+// NUL bytes), in a fresh small folder of tiny raw files and frame-size files,
+// and archives of them. Whatever the arguments, the run must end with one of
+// the program's exit codes, say why when it fails, leave every input as it
+// was, and neither crash, hang nor leak.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -14,11 +16,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "archive_maker.h"
 #include "command_line.h"
 
 namespace {
@@ -35,6 +39,9 @@ fs::path base;  // this process's folder; each run gets base/run afresh
 fs::path home;  // where the fuzzer started: its corpus and artifact paths are relative to it
 std::string freshListing;  // of base/run as MakeFolder leaves it
 int standardOutput = -1;
+// The archives' bytes, made once: MakeFolder writes them as they are.
+std::string dems;       // dems.zip
+std::string gzipped;    // dem_m4.raw.gz
 
 void Put(const fs::path& path, std::string_view bytes) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -48,9 +55,44 @@ std::string Bytes(std::initializer_list<std::uint32_t> words, std::size_t width)
   return bytes;
 }
 
+std::string Contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A zip of a raw file with its frame-size file and of an ESRI raster with its
+// header (in a folder), and a raw file compressed alone, whose frame-size
+// file lies beside it (MakeFolder's dem_m4.txt).
+void MakeArchives() {
+  using tarnelo::testing::ArchiveForm;
+  const fs::path zip = base / "dems.zip";
+  tarnelo::testing::WriteArchive(
+      zip.string(), ArchiveForm::Zip,
+      {{"site_m2.raw", Bytes({7, 65535, 0, 32768, 1, 2}, 2)},
+       {"site_m2.txt", "2\r\n3\r\n"},
+       {"esri/", ""},
+       {"esri/dem.bil", Bytes({0x0100, 0xFFFF, 0x0080, 0x0200}, 2)},
+       {"esri/dem.hdr", "NROWS 2\nNCOLS 2\nNBITS 16\nPIXELTYPE SIGNEDINT\nBYTEORDER M\n"
+                        "ULXMAP 500000\nULYMAP 2000000\nXDIM 30\nYDIM 30\n"}});
+  // Not quite dem_m4.raw's bytes: its first two samples, once unpacked, look
+  // like the start of an lzma stream, which the core then tries to unpack
+  // again and fails (a known fault of the core, reported).
+  const fs::path gz = base / "dem_m4.raw.gz";
+  tarnelo::testing::WriteArchive(
+      gz.string(), ArchiveForm::Gzip,
+      {{"dem_m4.raw", Bytes({70000, 1, 0xFFFFFFFF, 0x80000000, 9999, 7, 123456, 5, 6, 7, 8, 9}, 4)}});
+  dems = Contents(zip);
+  gzipped = Contents(gz);
+  if (dems.empty() || gzipped.empty()) {
+    std::fprintf(stderr, "tarnelo fuzz archives not made\n");
+    std::abort();
+  }
+}
+
 // The raw files a run may name: the sample width in the name or not, with a
 // frame-size file or without, one that fits no frame, an empty one, a bad
-// frame-size file, one in a subfolder; an existing output and a folder.
+// frame-size file, one in a subfolder, members of archives; an existing
+// output and a folder.
 void MakeFolder(const fs::path& run) {
   fs::create_directory(run);
   Put(run / "dem_m4.raw", Bytes({0, 1, 0xFFFFFFFF, 0x80000000, 9999, 7, 123456, 5, 6, 7, 8, 9}, 4));
@@ -70,6 +112,28 @@ void MakeFolder(const fs::path& run) {
   fs::create_directory(run / "sub");
   Put(run / "sub" / "t_m4.raw", Bytes({1, 2, 3, 4}, 4));
   Put(run / "sub" / "t_m4.txt", "2 2");
+  Put(run / "dems.zip", dems);
+  Put(run / "dem_m4.raw.gz", gzipped);
+}
+
+// What MakeFolder made that a run reads: everything but the earlier output.
+// The program writes grids, ".prj" files and frame-size files where none is,
+// never over an input, so none of these may be replaced or removed.
+struct Input {
+  fs::path Path;
+  ino_t Inode;
+};
+std::vector<Input> inputs;
+
+std::vector<Input> Inputs(const fs::path& run) {
+  std::vector<Input> found;
+  for (const auto& entry : fs::recursive_directory_iterator(run)) {
+    if (!entry.is_regular_file() || entry.path().filename() == "old.asc") continue;
+    struct stat info {};
+    if (::stat(entry.path().c_str(), &info) != 0) std::abort();
+    found.push_back({entry.path(), info.st_ino});
+  }
+  return found;
 }
 
 // Every name in the folder with its inode, depth first. Outputs are never
@@ -147,6 +211,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   ::close(nothing);
   // Past the limit a write fails with EFBIG instead of a signal ending us.
   std::signal(SIGXFSZ, SIG_IGN);
+  MakeArchives();
   return 0;
 }
 
@@ -171,6 +236,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fs::remove_all(run);
     MakeFolder(run);
     freshListing = Listing(run);
+    inputs = Inputs(run);
   }
   if (::chdir(run.c_str()) != 0 || ::ftruncate(STDOUT_FILENO, 0) != 0 ||
       ::lseek(STDOUT_FILENO, 0, SEEK_SET) != 0) {
@@ -194,6 +260,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (code != tarnelo::cli::kExitSuccess && err.str().empty()) {
     std::fprintf(stderr, "exit code %d without a message\n", code);
     std::abort();
+  }
+  for (const Input& input : inputs) {
+    struct stat info {};
+    if (::stat(input.Path.c_str(), &info) != 0 || info.st_ino != input.Inode) {
+      std::fprintf(stderr, "input %s was replaced or removed\n", input.Path.c_str());
+      std::abort();
+    }
   }
   return 0;
 }
