@@ -1536,7 +1536,11 @@ TEST_F(CommandLine, AFileThatHoldsNoRawSamplesIsNamed) {
        "\": Truncated ZIP file header"},
 #endif
       {"N45E006.hgt.gz", "\x1f\x8b\x08\x08rest", kArchive},
+#ifdef _WIN32
       {"tile.tar", tar, kArchive},
+#else
+      {"tile.tar", tar, "\": Unrecognized archive format"},
+#endif
       {"dem.tif", std::string("II*\0\x08\0\0\0", 8), " is a TIFF image (a GeoTIFF, if it holds a DEM)"},
       {"relief.png", "\x89PNG\r\n\x1a\nrest", " is a PNG image, not raw samples"},
       {"grid.asc", "ncols 2\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\n1 2\n",
