@@ -1,9 +1,12 @@
 #include "controls.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyle>
+
+#include <cstddef>
 
 #include "look.h"
 
@@ -146,6 +149,68 @@ void TBitBtn::SetKind(TBitBtnKind kind) {
       modalResult_ = mrNone;
       break;
   }
+}
+
+TListView::TListView(TParent parent) : TControl(parent) {
+  setRootIsDecorated(false);
+  setItemsExpandable(false);
+  setUniformRowHeights(true);
+  setAllColumnsShowFocus(true);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setTextElideMode(Qt::ElideMiddle);
+  header()->setSectionsMovable(false);
+  header()->setStretchLastSection(true);
+  // The choice is the current line, and it stays marked when a click with
+  // Ctrl, or beside the lines, would clear the selection.
+  const auto keepMarked = [this] {
+    QTreeWidgetItem* current = currentItem();
+    if (current && !current->isSelected()) current->setSelected(true);
+  };
+  connect(this, &QTreeWidget::currentItemChanged, this, keepMarked);
+  connect(this, &QTreeWidget::itemSelectionChanged, this, keepMarked);
+  connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+    if (index.isValid()) detail::RunHandler(OnDblClick, this);
+  });
+}
+
+void TListView::SetColumns(const std::vector<TListColumn>& columns) {
+  QStringList captions;
+  for (const TListColumn& column : columns) captions.append(QString::fromStdString(column.Caption));
+  setColumnCount(static_cast<int>(captions.size()));
+  setHeaderLabels(captions);
+  for (std::size_t i = 0; i + 1 < columns.size(); ++i)
+    setColumnWidth(static_cast<int>(i), columns[i].Width);
+}
+
+void TListView::SetItems(const std::vector<std::vector<std::string>>& items) {
+  clear();
+  for (const std::vector<std::string>& texts : items) {
+    auto* item = new QTreeWidgetItem(this);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      const QString text = QString::fromStdString(texts[i]);
+      item->setText(static_cast<int>(i), text);
+      item->setToolTip(static_cast<int>(i), text);  // the whole of a text cut short
+    }
+  }
+  SetItemIndex(items.empty() ? -1 : 0);
+}
+
+std::vector<std::string> TListView::Item(int index) const {
+  std::vector<std::string> texts;
+  const QTreeWidgetItem* line = topLevelItem(index);
+  if (!line) return texts;
+  for (int i = 0; i < columnCount(); ++i) texts.push_back(line->text(i).toStdString());
+  return texts;
+}
+
+int TListView::ItemIndex() const { return currentItem() ? indexOfTopLevelItem(currentItem()) : -1; }
+
+void TListView::SetItemIndex(int index) {
+  QTreeWidgetItem* line = topLevelItem(index);
+  setCurrentItem(line);
+  if (line) scrollToItem(line);
 }
 
 TMemo::TMemo(TParent parent) : TControl(parent) {

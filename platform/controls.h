@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeWidget>
 
 #include <string>
 #include <vector>
@@ -144,6 +145,34 @@ class TBitBtn : public TControl<QPushButton> {
  private:
   TBitBtnKind kind_ = bkCustom;
   TModalResult modalResult_ = mrNone;
+};
+
+// A column of a list view: its heading, and its width in pixels (the last
+// column takes whatever width is left).
+struct TListColumn {
+  std::string Caption;
+  int Width = 0;
+};
+
+// Lines of text in columns under headings, one line chosen at a time (a list
+// view in its report style). The arrow, page, Home and End keys move the
+// choice; Enter and Esc go on to the form, which presses its OK or Cancel
+// button. A text too wide for its column is cut in its middle, so that both
+// ends of a path stay in sight.
+class TListView : public TControl<QTreeWidget> {
+ public:
+  explicit TListView(TParent parent);
+  void SetColumns(const std::vector<TListColumn>& columns);
+  // One line per item, a text for each column; the first line chosen.
+  void SetItems(const std::vector<std::vector<std::string>>& items);
+  int ItemCount() const { return topLevelItemCount(); }
+  // The texts of line `index` (from 0).
+  std::vector<std::string> Item(int index) const;
+  // The chosen line, from 0; -1 when the list is empty.
+  int ItemIndex() const;
+  void SetItemIndex(int index);
+  // Runs when a line is double-clicked, once it is the chosen one.
+  TNotifyEvent OnDblClick;
 };
 
 // Editable multi-line text, wrapped at the control's width, no scroll bars.

@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "ArchiveMember.h"
 #include "Author.h"
 #include "CoordUTM.h"
 #include "Copyrigth.h"
@@ -9,8 +10,10 @@
 #include "ImageSize.h"
 #include "NumBytes.h"
 #include "SpanishInfo.h"
+#include "archive_contents.h"
 #include "ascii_grid_text.h"
 #include "conversion_parameters.h"
+#include "member_path.h"
 #include "number_text.h"
 #include "projection_choice.h"
 #include "projection_file.h"
@@ -20,7 +23,9 @@
 #include <cstdint>
 #include <optional>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace tarnelo::ui {
@@ -34,6 +39,13 @@ TMenuItem* MenuItem(TMenuItem* item, const char* name, const char* caption) {
   item->SetCaption(caption);
   return item;
 }
+
+// After the raw files' filters, whose numbers stay: the endings of the
+// archives and compressed files the program opens (a DEM inside is chosen
+// after the Open dialog).
+const char kArchiveFilter[] =
+    "Archives (*.zip *.gz *.tgz *.tar *.bz2 *.xz *.7z *.zst)|"
+    "*.zip;*.gz;*.tgz;*.tar;*.bz2;*.xz;*.7z;*.zst";
 
 }  // namespace
 
@@ -66,7 +78,7 @@ TMainForm::TMainForm(TApplication* owner) : TForm(owner) {
   OpenDialog->SetName("OpenDialog");
   OpenDialog->SetTitle("Open DEM");
   OpenDialog->SetInitialDir("c:\\images");
-  OpenDialog->SetFilter(RawFileFilters());
+  OpenDialog->SetFilter(RawFileFilters() + "|" + kArchiveFilter);
   SetOnFileDrop([this](const std::string& path) { RunDroppedFile(path); });
   SaveDialog = new TSaveDialog(this);
   SaveDialog->SetName("SaveDialog");
@@ -119,6 +131,14 @@ namespace {
 
 std::string FileNameOf(const std::string& path) {
   return std::filesystem::path(path).filename().string();
+}
+
+// The name the Save dialog offers for a member's grid: the member's own
+// name without its ending, in the archive's folder ("N46E006" for
+// "L32.zip/L32/N46E006.hgt"); the dialog's filter adds ".asc".
+std::string GridNameBeside(const std::string& archive, const std::string& member) {
+  return (std::filesystem::path(archive).parent_path() / std::filesystem::path(member).stem())
+      .string();
 }
 
 // `scaled` / 10^decimals with that many decimals, whatever the user's locale.
@@ -271,6 +291,27 @@ void TMainForm::Run(const std::optional<std::string>& dropped) {
   }
   InputPath = CurrentFileName;
   Screen->SetCursor(crHourGlass);
+  // An archive stands for a DEM in it: its only one, or the one the user
+  // picks. The member is then read as a loose file of its name would be,
+  // under the filter that name fits: the archive's tells nothing of it.
+  std::vector<std::string> archiveWarnings;
+  if (IsArchiveFile(InputPath)) {
+    ArchiveContents contents = DescribeArchive(InputPath);
+    std::vector<ArchiveEntry> dems;
+    for (const ArchiveEntry& entry : contents.Members) {
+      if (entry.Role == MemberRole::Dem) dems.push_back(entry);
+    }
+    if (dems.size() == 1) {
+      InputPath = dems.front().Path;
+    } else {
+      // A Cancel here ends the run as one in the Open dialog does.
+      const std::optional<std::string> chosen = ArchiveMemberForm->Choose(dems);
+      if (!chosen) return;
+      InputPath = *chosen;
+    }
+    filterIndex = FilterIndexForName(InputPath);
+    archiveWarnings = std::move(contents.Warnings);
+  }
   // The filter entry decides the sample type, never the file's name, unless
   // the file describes itself; the dialogs ask only for what the description
   // leaves unknown.
@@ -280,7 +321,9 @@ void TMainForm::Run(const std::optional<std::string>& dropped) {
   if (!description.Frame) {
     ImageSizeForm->ShowModal();
     if (ImageSizeForm->Cancelled) return;
-    WriteFrameSizeFile();
+    // Nothing is written into an archive: beside a member in one, the frame
+    // typed holds for this run alone.
+    if (!SplitMemberPath(SidecarFileName)) WriteFrameSizeFile();
     CompleteInput(description);
   }
 
@@ -338,8 +381,10 @@ void TMainForm::Run(const std::optional<std::string>& dropped) {
   // Converted as described all the same: the surplus may be a trailer.
   if (const auto surplus = SurplusNote(description.Raw())) {
     loadedText_ += "; warning: the file holds " + *surplus;
-    StatusBar1->SetSimpleText(loadedText_);
   }
+  // What the archive holds beside its DEMs and is not read.
+  for (const std::string& warning : archiveWarnings) loadedText_ += "; " + warning;
+  StatusBar1->SetSimpleText(loadedText_);
   DynamicScaleForm->MinEdit->SetText(range ? range->Minimum : std::string());
   DynamicScaleForm->MaxEdit->SetText(range ? range->Maximum : std::string());
   DynamicScaleForm->OfferedUnit =
@@ -356,6 +401,11 @@ void TMainForm::Run(const std::optional<std::string>& dropped) {
     if (CoordUTMForm->Cancelled) return;
   }
 
+  // A member's grid is offered beside its archive, named after the member:
+  // the archive's own name would stand for each of its DEMs alike.
+  if (const std::optional<MemberPath> member = SplitMemberPath(InputPath)) {
+    SaveDialog->SetFileName(GridNameBeside(member->Archive, member->Member));
+  }
   // A Cancel here writes nothing and replaces no earlier output.
   if (!SaveDialog->Execute()) return;
   CurrentFileName = SaveDialog->FileName();

@@ -1,5 +1,6 @@
 #include "Startup.h"
 
+#include "ArchiveMember.h"
 #include "Author.h"
 #include "CoordUTM.h"
 #include "Copyrigth.h"
@@ -19,6 +20,7 @@ void CreateForms() {
   Application->CreateForm(NumBytesForm);
   Application->CreateForm(DynamicScaleForm);
   Application->CreateForm(CoordUTMForm);
+  Application->CreateForm(ArchiveMemberForm);
   Application->CreateForm(FrenchInfoForm);
   Application->CreateForm(AuthorForm);
   Application->CreateForm(SpanishInfoForm);

@@ -146,6 +146,12 @@ void Click(QWidget* widget, QPoint pos) {
 
 void Click(const QWidget* root, const QString& name) { Click(Find(root, name)); }
 
+void DoubleClick(QWidget* widget, QPoint pos) {
+  if (!widget) return;
+  QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, pos);
+  QTest::mouseDClick(widget, Qt::LeftButton, Qt::NoModifier, pos);
+}
+
 void ClickThroughWindow(QWidget* widget) {
   QWindow* window = widget->window()->windowHandle();
   if (!window) {

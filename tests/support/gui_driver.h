@@ -52,6 +52,10 @@ void Retype(const QWidget* root, const QString& name, const QString& text);
 // A left click, at the centre or at `pos` within the widget, delivered to it.
 void Click(QWidget* widget, QPoint pos = QPoint());
 void Click(const QWidget* root, const QString& name);
+// A left double click, at the centre or at `pos` within the widget, as the
+// window system delivers one: a whole click, then a press that is also a
+// double click, and its release.
+void DoubleClick(QWidget* widget, QPoint pos = QPoint());
 // A left click at the centre of `widget` sent through its window, as the
 // window system would: refused when a modal window blocks that window.
 void ClickThroughWindow(QWidget* widget);

@@ -22,6 +22,7 @@ namespace tarnelo::ui::testing {
 namespace {
 
 using tarnelo::testing::Exists;
+using tarnelo::testing::Int16sBigEndian;
 using tarnelo::testing::Int32s;
 using tarnelo::testing::ReadBytes;
 using tarnelo::testing::WriteBytes;
@@ -33,15 +34,6 @@ std::string Reals(const std::vector<Real>& values, bool bigEndian) {
     std::string sample(reinterpret_cast<const char*>(&v), sizeof v);
     if (bigEndian) std::reverse(sample.begin(), sample.end());
     bytes += sample;
-  }
-  return bytes;
-}
-
-std::string Int16sBigEndian(const std::vector<std::int16_t>& values) {
-  std::string bytes;
-  for (const std::int16_t v : values) {
-    bytes += static_cast<char>((static_cast<std::uint16_t>(v) >> 8) & 0xFF);
-    bytes += static_cast<char>(static_cast<std::uint16_t>(v) & 0xFF);
   }
   return bytes;
 }
@@ -185,12 +177,11 @@ TEST_F(UiTest, ARefusedDescribedFileIsShownInTheErrorBox) {
 #endif
        },
        "cannot read header file \""},
-      // A download not unpacked, a header given for its raster: named, and
-      // no frame asked for nor written beside them.
+      // A download cut short, a header given for its raster: named, and no
+      // frame asked for nor written beside them.
       {"N57E011.SRTMGL1.hgt.zip",
        [](const auto& d) { WriteBytes(d.File("N57E011.SRTMGL1.hgt.zip"), "PK\x03\x04 the rest"); },
-       "N57E011.SRTMGL1.hgt.zip\" is a zip archive, not raw samples: unpack it and give the DEM "
-       "inside"},
+       "cannot read archive \""},
       {"site.hdr",
        [](const auto& d) {
          WriteBytes(d.File("site.bil"), std::string(12, '\0'));

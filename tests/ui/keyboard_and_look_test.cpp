@@ -4,6 +4,7 @@
 // warning over its dialog, the focus mark, and the picture of the DEM.
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QStyleOptionButton>
@@ -20,8 +21,8 @@ namespace tarnelo::ui::testing {
 namespace {
 
 std::vector<TForm*> Dialogs() {
-  return {ImageSizeForm,  NumBytesForm,    DynamicScaleForm, CoordUTMForm, FrenchInfoForm,
-          AuthorForm,     SpanishInfoForm, EnglishInfoForm,  CopyrigthForm};
+  return {ImageSizeForm, NumBytesForm,    DynamicScaleForm, CoordUTMForm,  ArchiveMemberForm,
+          FrenchInfoForm, AuthorForm,     SpanishInfoForm,  EnglishInfoForm, CopyrigthForm};
 }
 
 TEST_F(UiTest, EveryMenuGivesItsItemsDifferentAccessLettersAndKeepsItsCaptions) {
@@ -160,7 +161,8 @@ TEST_F(UiTest, MenusDialogsMessageBoxesAndFileDialogsShareOneFontSize) {
   QFileDialog files;
   for (QWidget* widget : std::initializer_list<QWidget*>{
            MainForm->MainMenu, MainForm->Files->menu(), MainForm->Info1->menu(), DynamicScaleForm,
-           CoordUTMForm->XMinEdit, &box, &files}) {
+           CoordUTMForm->XMinEdit, ArchiveMemberForm->ListView1, ArchiveMemberForm->ListView1->header(),
+           &box, &files}) {
     EXPECT_EQ(QFontInfo(widget->font()).pixelSize(), size) << widget->metaObject()->className();
   }
 }

@@ -91,6 +91,12 @@ const Placement kPlacements[] = {
     {"CoordUTMForm", "Label8", "Nota : in all cases, the point of reference", 16, 16, -1, 13},
     {"CoordUTMForm", "Label9", "corresponds to the lower left corner", 48, 32, -1, 13},
 
+    {"ArchiveMemberForm", "", " DEM in Archive", -1, -1, 420, 265},
+    {"ArchiveMemberForm", "Label1", "The archive holds several DEMs. Convert :", 8, 8, -1, 13},
+    {"ArchiveMemberForm", "ListView1", "", 8, 28, 388, 153},
+    {"ArchiveMemberForm", "BitBtn1", "OK", 320, 192, 75, 25},
+    {"ArchiveMemberForm", "BitBtn2", "Cancel", 8, 192, 75, 25},
+
     {"EnglishInfoForm", "", " Info", -1, -1, 255, 229},
     {"EnglishInfoForm", "Memo1", "", 8, 8, 225, 145},
     {"EnglishInfoForm", "BitBtn1", "OK", 160, 160, 75, 25},
@@ -110,8 +116,8 @@ const Placement kPlacements[] = {
 
 TForm* FormNamed(const std::string& name) {
   for (TForm* form : std::initializer_list<TForm*>{
-           MainForm, ImageSizeForm, NumBytesForm, DynamicScaleForm, CoordUTMForm, FrenchInfoForm,
-           AuthorForm, SpanishInfoForm, EnglishInfoForm, CopyrigthForm}) {
+           MainForm, ImageSizeForm, NumBytesForm, DynamicScaleForm, CoordUTMForm, ArchiveMemberForm,
+           FrenchInfoForm, AuthorForm, SpanishInfoForm, EnglishInfoForm, CopyrigthForm}) {
     if (form->Name() == name) return form;
   }
   return nullptr;
@@ -164,7 +170,8 @@ TEST_F(UiTest, MenuAndToolBarOfTheMainWindow) {
             "DEM_m4 [Name_m4]|*_m4.raw|DEM_m2 [Name_m2]|*_m2.raw|All DEMs in raw format|*.raw|"
             "SRTM tiles (*.hgt)|*.hgt|ESRI raster with header (*.bil *.bip *.bsq *.flt *.dem)|"
             "*.bil;*.bip;*.bsq;*.flt;*.dem|ENVI raster (*.img *.dat *.bin *.raw)|*.img;*.dat;*.bin;*.raw|"
-            "All files (*)|*");
+            "All files (*)|*|Archives (*.zip *.gz *.tgz *.tar *.bz2 *.xz *.7z *.zst)|"
+            "*.zip;*.gz;*.tgz;*.tar;*.bz2;*.xz;*.7z;*.zst");
   EXPECT_EQ(MainForm->OpenDialog->FilterIndex(), 1);
   EXPECT_EQ(MainForm->SaveDialog->Title(), "SAVE RESULT");
 }

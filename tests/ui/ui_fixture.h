@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "ArchiveMember.h"
 #include "Author.h"
 #include "CoordUTM.h"
 #include "Copyrigth.h"
