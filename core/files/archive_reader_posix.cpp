@@ -382,7 +382,10 @@ std::optional<std::string> ReadWholeMember(const ArchiveListing& archive, const 
                           ", more than a " + role + " can; is it one?");
   }
   ArchiveMemberStream stream(archive, *member);
-  std::string text(limit + 1, '\0');
+  // As much as the archive says it holds, and one byte to see it ends there.
+  const std::size_t room =
+      member->Size >= 0 ? static_cast<std::size_t>(member->Size) + 1 : limit + 1;
+  std::string text(room, '\0');
   std::size_t done = 0;
   while (done < text.size()) {
     const std::size_t got = stream.Read(text.data() + done, text.size() - done);
