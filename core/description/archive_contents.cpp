@@ -123,6 +123,11 @@ ArchiveContents DescribeArchive(const std::string& path) {
       entry.What = "folder";
       continue;
     }
+    // A later member of the same name is what unpacking leaves, and what is read.
+    if (listing->Find(name) != &member) {
+      entry.What = "replaced by a later member of the same name";
+      continue;
+    }
     if (member.Kind != MemberKind::File) {
       entry.What = member.Kind == MemberKind::Link ? "link, not followed" : "no regular file";
       contents.Warnings.push_back("warning: member " + Named(name) + " of archive " + Named(path) +
