@@ -1,9 +1,5 @@
 #include "archive_contents.h"
 
-#include <array>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 #include <unordered_map>
 
 #include "archive_reader.h"
@@ -13,7 +9,6 @@
 #include "number_text.h"
 #include "raw_file_names.h"
 #include "srtm_tile.h"
-#include "utf8_path.h"
 
 namespace tarnelo {
 
@@ -77,16 +72,7 @@ std::vector<std::string> ArchiveContents::DemPaths() const {
   return paths;
 }
 
-bool IsArchiveFile(const std::string& path) {
-  std::error_code error;
-  const std::filesystem::path name = PathFromUtf8(path);
-  if (!std::filesystem::is_regular_file(name, error)) return false;
-  std::ifstream file(name, std::ios::binary);
-  std::array<char, kArchiveSignatureBytes> start{};
-  file.read(start.data(), static_cast<std::streamsize>(start.size()));
-  return ArchiveFormatOf(std::string_view(start.data(), static_cast<std::size_t>(file.gcount())))
-      .has_value();
-}
+bool IsArchiveFile(const std::string& path) { return ArchiveFormatOfFile(path).has_value(); }
 
 ArchiveContents DescribeArchive(const std::string& path) {
   if (!ArchivesReadable()) throw ConversionError(ArchivesUnreadable(path));

@@ -2,6 +2,13 @@
 // bytes, and finding a member by name.
 #include "archive_reader.h"
 
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "utf8_path.h"
+
 namespace tarnelo {
 
 namespace {
@@ -32,6 +39,17 @@ std::optional<std::string_view> ArchiveFormatOf(std::string_view start) {
   if (StartsWith(start, "7z\xbc\xaf\x27\x1c"sv)) return "7z";
   if (StartsWith(start, "\x28\xb5\x2f\xfd"sv)) return "zstd";
   return std::nullopt;
+}
+
+std::optional<std::string_view> ArchiveFormatOfFile(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path name = PathFromUtf8(path);
+  // Only a regular file: a FIFO could hold the reading up.
+  if (!std::filesystem::is_regular_file(name, error)) return std::nullopt;
+  std::ifstream file(name, std::ios::binary);
+  std::array<char, kArchiveSignatureBytes> start{};
+  file.read(start.data(), static_cast<std::streamsize>(start.size()));
+  return ArchiveFormatOf(std::string_view(start.data(), static_cast<std::size_t>(file.gcount())));
 }
 
 const ArchiveMember* ArchiveListing::Find(std::string_view name) const {

@@ -23,6 +23,9 @@ namespace tarnelo {
 // "bzip2", "xz", "7z", "zstd"; nothing for any other file.
 std::optional<std::string_view> ArchiveFormatOf(std::string_view start);
 inline constexpr std::size_t kArchiveSignatureBytes = 512;
+// The same for the regular file `path` on disk, by its first bytes; nothing
+// for any other file, or one that cannot be read.
+std::optional<std::string_view> ArchiveFormatOfFile(const std::string& path);
 
 // Whether this build reads archives at all.
 bool ArchivesReadable();

@@ -248,17 +248,7 @@ std::shared_ptr<const ArchiveListing> ListArchive(const std::string& path) {
   static std::mutex mutex;
   static std::map<std::string, std::pair<Stamp, std::shared_ptr<const ArchiveListing>>> kept;
   const auto stamp = StampOf(path);
-  std::array<char, kArchiveSignatureBytes> start{};
-  std::size_t got = 0;
-  {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd >= 0) {
-      const ssize_t n = ::read(fd, start.data(), start.size());
-      got = n > 0 ? static_cast<std::size_t>(n) : 0;
-      ::close(fd);
-    }
-  }
-  const auto format = ArchiveFormatOf(std::string_view(start.data(), got));
+  const auto format = ArchiveFormatOfFile(path);
   if (!stamp || !format) {
     throw ConversionError(ArchiveNamed(path) + " is not an archive this program reads");
   }

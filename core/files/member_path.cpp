@@ -1,8 +1,6 @@
 #include "member_path.h"
 
-#include <array>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "archive_reader.h"
@@ -13,15 +11,6 @@ namespace tarnelo {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool IsArchiveFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  std::array<char, kArchiveSignatureBytes> start{};
-  file.read(start.data(), static_cast<std::streamsize>(start.size()));
-  return ArchiveFormatOf(std::string_view(start.data(), static_cast<std::size_t>(file.gcount())))
-      .has_value();
-}
 
 }  // namespace
 
@@ -42,10 +31,10 @@ std::optional<MemberPath> SplitMemberPath(const std::string& given) {
   // leads inside it; anything else ends the path.
   for (std::size_t end = path.find_last_of('/'); end != std::string::npos && end > 0;
        end = path.find_last_of('/', end - 1)) {
-    const fs::path part = PathFromUtf8(path.substr(0, end));
-    const fs::file_status status = fs::status(part, error);
+    const std::string part = path.substr(0, end);
+    const fs::file_status status = fs::status(PathFromUtf8(part), error);
     if (status.type() == fs::file_type::not_found) continue;
-    if (error || status.type() != fs::file_type::regular || !IsArchiveFile(part)) {
+    if (error || !ArchiveFormatOfFile(part)) {
       return std::nullopt;
     }
     std::string member = path.substr(end + 1);
